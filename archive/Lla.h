@@ -1,0 +1,54 @@
+#pragma once
+// The game's resource archive reader. The directory is parsed once at Open;
+// the file stays open, read-only, and single entries are copied out on
+// request.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/LlaFormat.h"
+#include "archive/NameIndex.h"
+#include "platform/MemoryStream.h"
+#include "platform/UniqueFd.h"
+
+namespace morvask {
+
+class TLla {
+ public:
+  using FileInLla = LlaEntry;
+
+  TLla() = default;
+  TLla(const TLla&) = delete;
+  TLla& operator=(const TLla&) = delete;
+  ~TLla() { Close(); }
+
+  // False for a bad magic (the archive then stays empty). A file that cannot
+  // be opened raises "ファイル %s は開けません"; a header or directory the
+  // file is too short to hold raises the stream read error.
+  bool Open(const std::string& fileName);
+  bool Close();
+
+  // The first entry whose name equals name ignoring letter case, as the
+  // directory's key=value lookup answers it; nullptr when none.
+  const FileInLla* Find(std::string_view name) const;
+
+  // Copies the entry's bytes into destination at its position. False when
+  // the name is not found or there is no destination. An entry running past
+  // the end of the file, or with a negative size, raises the stream read
+  // error and writes nothing.
+  bool Extract(std::string_view name, MemoryStream* destination) const;
+  // The same for one record of Entries(), found or hidden.
+  void ExtractEntry(const FileInLla& entry, MemoryStream& destination) const;
+
+  const std::vector<FileInLla>& Entries() const { return entries_; }
+  bool IsOpen() const { return static_cast<bool>(stream_); }
+
+ private:
+  UniqueFd stream_;
+  std::unique_ptr<char[]> directory_;  // the names of entries_ point into it
+  std::vector<FileInLla> entries_;
+  NameIndex index_;
+};
+
+}  // namespace morvask

@@ -1,0 +1,45 @@
+#pragma once
+// The archive file's layout: magic, four ignored bytes, directory length D,
+// the directory (name, NUL, 32-bit size per entry), then the contents back to
+// back. Shared by the game's reader and the authors' `lla` tool.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvask {
+
+inline constexpr std::string_view kLlaMagic{"\x07LLA", 4};
+inline constexpr int kLlaHeaderSize = 12;
+
+struct LlaEntry {
+  std::string_view name;  // bytes inside the layout's directory buffer
+  int64_t offset;         // absolute position of the contents in the file
+  int32_t size;
+};
+
+struct LlaLayout {
+  std::unique_ptr<char[]> directory;  // the D directory bytes, as read
+  int32_t directoryLength = 0;
+  std::vector<LlaEntry> entries;
+  // An entry's NUL or size field did not fit inside D: the directory ends
+  // before it, keeping the entries read so far.
+  bool directoryCutShort = false;
+};
+
+// Reads the header and directory through positioned reads of fd. Returns
+// nullopt for a bad magic. A header or directory that the file is too short
+// to hold (or a negative D) raises the stream read error. Never allocates
+// more than the file holds.
+std::optional<LlaLayout> ReadLlaLayout(int fd, int64_t fileSize);
+
+// Reads exactly n bytes at offset into out; false on a short read.
+bool ReadExactly(int fd, int64_t offset, char* out, size_t n);
+
+// The header and directory of an archive holding entries of these names and
+// sizes; their contents follow it in the same order.
+std::string LlaHeaderAndDirectory(const std::vector<std::pair<std::string, int32_t>>& entries);
+
+}  // namespace morvask

@@ -1,0 +1,34 @@
+#include "platform/GameError.h"
+
+#include "platform/ErrorTexts.h"
+
+namespace morvask {
+namespace {
+
+std::string Format(std::string_view pattern, std::string_view placeholder, std::string_view arg) {
+  std::string out(pattern);
+  auto at = out.find(placeholder);
+  if (at != std::string::npos) out.replace(at, placeholder.size(), arg);
+  return out;
+}
+
+}  // namespace
+
+void ThrowListIndexError(long long index) {
+  throw GameError(Format(texts::kListIndexError, "%d", std::to_string(index)));
+}
+
+void ThrowRangeError() { throw GameError(std::string(texts::kRangeError)); }
+
+void ThrowFileOpenError(std::string_view fileName) {
+  throw GameError(Format(texts::kFileOpenError, "%s", fileName));
+}
+
+void ThrowStreamReadError() { throw GameError(std::string(texts::kStreamReadError)); }
+
+std::string WithErrorBoxPeriod(std::string message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+  return message;
+}
+
+}  // namespace morvask

@@ -1,0 +1,65 @@
+#pragma once
+// The text rules every data file of the game is written against: line
+// loading, key=value lookup ignoring letter case, comma lists and integers.
+// Texts are Shift-JIS bytes; nothing here converts, trims or re-encodes.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvask {
+
+using Bytes = std::string;
+
+class TextList {
+ public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  bool Empty() const { return items_.empty(); }
+  const std::vector<Bytes>& Items() const { return items_; }
+
+  // Index outside 0 … Count()−1 raises the list-index error.
+  const Bytes& operator[](int index) const;
+  void Put(int index, Bytes item);
+  void Delete(int index);
+  void Insert(int index, Bytes item);  // index may equal Count()
+  void Add(Bytes item) { items_.push_back(std::move(item)); }
+  void Clear() { items_.clear(); }
+
+  // Replaces the contents by the lines of text: CR, LF or CR LF end a line,
+  // LF CR is two breaks, NUL ends the text.
+  void LoadFromText(std::string_view text);
+
+  // The value of the first line whose key (text before its first "=") equals
+  // key ignoring letter case; empty when none matches.
+  Bytes Value(std::string_view key) const;
+  // Index of that line, or −1.
+  int IndexOfName(std::string_view key) const;
+
+  // Replaces the contents by the items of a comma list.
+  void SetCommaText(std::string_view text);
+
+ private:
+  std::vector<Bytes> items_;
+};
+
+// True for a Shift-JIS lead byte (the first byte of a double-byte character).
+bool IsLeadByte(unsigned char b);
+
+// Letter case folded as a Japanese-locale user expects: ASCII letters and the
+// double-byte Latin, Greek and Cyrillic letters. Folding keeps the length, so
+// two texts are equal ignoring case exactly when their foldings are equal.
+Bytes FoldCase(std::string_view text);
+bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+
+// The key of a key=value line: its text before the first "=", or nullopt-like
+// false when the line has no "=".
+bool SplitKey(std::string_view line, std::string_view& key);
+
+// int(text, d): a decimal or hex 32-bit integer, or d.
+int32_t StrToIntDef(std::string_view text, int32_t fallback);
+// decimal(n).
+Bytes IntToStr(int32_t n);
+// The first byte of a text; an empty text raises the range-check error.
+char FirstByte(std::string_view text);
+
+}  // namespace morvask
