@@ -1,0 +1,88 @@
+// Game states, new game, the status values and walking.
+#include "app/MainForm.h"
+#include "app/Texts.h"
+#include "platform/Int32.h"
+
+namespace morvask {
+
+void TfmMain::FormKeyUp(int key) {
+  switch (GameState) {
+    case Idle:
+      if (key == VK_SPACE) NewGame();
+      break;
+    case Walking:
+      if (key == VK_LEFT) WalkBy(-1, 0);
+      if (key == VK_UP) WalkBy(0, -1);
+      if (key == VK_RIGHT) WalkBy(1, 0);
+      if (key == VK_DOWN) WalkBy(0, 1);
+      break;
+    case Fighting:
+      if (key == VK_RETURN) PlayerAttack();
+      if (key == VK_BACK) Flee();
+      break;
+    default:
+      break;
+  }
+}
+
+// One step: the event runs before the walkability test, and an error in it
+// ends the step where it stands.
+void TfmMain::WalkBy(int dx, int dy) {
+  const int32_t oldX = PlayerX, oldY = PlayerY;
+  PlayerX = AddWrap(PlayerX, dx);
+  PlayerY = AddWrap(PlayerY, dy);
+  mmMes.Lines.Clear();
+  const bool ran = EventAt(PlayerX, PlayerY);
+  const int32_t t = TileAt(PlayerX, PlayerY);
+  if (t <= 0 || t > 7) {
+    PlayerX = oldX;
+    PlayerY = oldY;
+  } else if (!ran) {
+    RollEncounter();
+  }
+  DrawField();
+}
+
+void TfmMain::NewGame() {
+  GameState = Walking;
+  SetLevel(1);
+  Exp = 0;
+  lbEXP.Caption = "0";
+  SetWeapon(0);
+  PendingCommands.Clear();
+  Timer.SetEnabled(false);
+  lbLogo1.Visible = false;
+  lbLogo2.Visible = false;
+  mmMes.Lines.Clear();
+  AddMessage(Bytes(app_texts::kAdventureBegins));
+  stWeapon.Caption = Bytes(app_texts::kClub);
+  MemoryStream stream;
+  Archive.Extract("Enemy.txt", &stream);
+  stream.Rewind();
+  EnemyTable.LoadFromText(stream.Remaining());
+  try {
+    mpBattle.FileName = "battle.wav";
+    mpBattle.Open();
+    mpBattle.Enabled = true;
+  } catch (const std::exception&) {
+    mpBattle.Enabled = false;
+  }
+  LoadMap("Map1");
+}
+
+void TfmMain::SetLevel(int32_t n) {
+  Level = n;
+  MaxHp = MulWrap(10, n);
+  Hp = MaxHp;
+  Attack = AddWrap(MulWrap(3, n), WeaponPower);
+  Defense = MulWrap(3, n);
+  lbLV.Caption = IntToStr(Level);
+  lbHP.Caption = IntToStr(Hp);
+}
+
+void TfmMain::SetWeapon(int32_t w) {
+  WeaponPower = w;
+  Attack = AddWrap(w, MulWrap(3, Level));
+}
+
+}  // namespace morvask

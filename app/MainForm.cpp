@@ -1,0 +1,142 @@
+#include "app/MainForm.h"
+
+#include <unistd.h>
+
+#include "app/Texts.h"
+
+namespace morvask {
+
+using namespace app_texts;
+
+namespace {
+
+TLabel MakeLabel(std::string name, int left, int top, int width, int height, std::string_view caption,
+                 FontSpec font) {
+  TLabel label;
+  label.Name = std::move(name);
+  label.Left = left;
+  label.Top = top;
+  label.Width = width;
+  label.Height = height;
+  label.Caption = Bytes(caption);
+  label.Font = std::move(font);
+  return label;
+}
+
+FontSpec Font(std::string_view face, int height, Color color) {
+  return FontSpec{std::string(face), height, false, color};
+}
+
+}  // namespace
+
+TfmMain::TfmMain(const StartOptions& options) : ilChips(TImageList::GameChips()) {
+  CreateControls();
+  // The lists and the archive are members, created with the window.
+  Random.Seed(options.seed);
+  GameState = Idle;
+  if (::chdir(options.dataFolder.c_str()) != 0) {
+    // The archive is then looked for in the current directory.
+  }
+  Archive.Open(std::string(kArchiveName));
+}
+
+void TfmMain::CreateControls() {
+  const FontSpec panelFont = Font(kFixedGothic, 16, kWhite);
+  lbLogo1 = MakeLabel("lbLogo1", 74, 160, 333, 54, kMaker, Font(kSystemFace, 64, kWindowText));
+  lbLogo1.Transparent = false;
+  lbLogo2 = MakeLabel("lbLogo2", 86, 208, 324, 72, kTitle, Font(kSystemFace, 69, kNavy));
+  lbLogo2.Visible = false;
+  imgField.Name = "imgField";
+  Bevel2.Name = "Bevel2";
+  Panel1.Name = "Panel1";
+  Panel1.Color = kBlack;
+  Label1 = MakeLabel("Label1", 20, 4, 0, 0, kHpLabel, panelFont);
+  Label3 = MakeLabel("Label3", 20, 20, 0, 0, kLvLabel, panelFont);
+  Label5 = MakeLabel("Label5", 20, 36, 0, 0, kExpLabel, panelFont);
+  lbHP = MakeLabel("lbHP", 56, 4, 32, 17, "10", panelFont);
+  lbLV = MakeLabel("lbLV", 56, 20, 32, 18, "1", panelFont);
+  lbEXP = MakeLabel("lbEXP", 56, 36, 32, 18, "0", panelFont);
+  for (TLabel* l : {&lbHP, &lbLV, &lbEXP}) l->Alignment = TAlignment::RightJustify;
+  Bevel1.Name = "Bevel1";
+  Bevel1.Left = 120;
+  Bevel1.Width = 17;
+  Bevel1.Height = 81;
+  Bevel1.Shape = TBevel::TShape::LeftLine;
+  static_cast<TLabel&>(stWeapon) =
+      MakeLabel("stWeapon", 8, 60, 97, 16, kClub, Font(kProportionalGothic, 12, kWhite));
+  stWeapon.Alignment = TAlignment::Center;
+  mmMes.Name = "mmMes";
+  mmMes.Left = 144;
+  mmMes.Top = 8;
+  mmMes.Width = 336;
+  mmMes.Height = 79;
+  mmMes.Color = kBlack;
+  mmMes.Font = Font(kProportionalGothic, 15, kWhite);
+  mmMes.Font.cellHeight = true;
+  mmMes.Lines.Add(Bytes(kPressSpace));
+  SetClientSize(clientWidth_, clientHeight_);
+}
+
+void TfmMain::FormDestroy() {
+  // The lists and the archive are released with the window's members; the
+  // archive's file is closed here already so nothing holds it afterwards.
+  Archive.Close();
+}
+
+void TfmMain::SetClientSize(int width, int height) {
+  clientWidth_ = width;
+  clientHeight_ = height;
+  Panel1.Left = 0;
+  Panel1.Width = width;
+  Panel1.Height = panelHeight_;
+  Panel1.Top = height - panelHeight_;
+  Bevel2.Left = 0;
+  Bevel2.Width = width;
+  Bevel2.Height = 1;
+  Bevel2.Top = Panel1.Top - 1;
+  imgField.Left = 0;
+  imgField.Top = 0;
+  imgField.Width = width;
+  imgField.Height = std::max(Bevel2.Top, 0);
+}
+
+void TfmMain::ScaleBy(int num, int den) {
+  auto scale = [&](int v) { return v * num / den; };
+  for (TControl* c : std::initializer_list<TControl*>{&lbLogo1, &lbLogo2, &Label1, &Label3, &Label5,
+                                                      &lbHP, &lbLV, &lbEXP, &Bevel1, &stWeapon,
+                                                      &mmMes}) {
+    c->Left = scale(c->Left);
+    c->Top = scale(c->Top);
+    c->Width = scale(c->Width);
+    c->Height = scale(c->Height);
+  }
+  for (TLabel* l : {&lbLogo1, &lbLogo2, &Label1, &Label3, &Label5, &lbHP, &lbLV, &lbEXP,
+                    static_cast<TLabel*>(&stWeapon)})
+    l->Font.height = scale(l->Font.height);
+  mmMes.Font.height = scale(mmMes.Font.height);
+  mmMes.LineHeight = scale(mmMes.LineHeight);
+  frameWidth_ = scale(frameWidth_);
+  panelHeight_ = scale(panelHeight_);
+  SetClientSize(scale(clientWidth_), scale(clientHeight_));
+}
+
+void TfmMain::FormResize() {
+  lbLogo1.Left = (OuterWidth() - lbLogo1.Width) / 2;
+  lbLogo2.Left = (OuterWidth() - lbLogo2.Width) / 2;
+  DrawField();
+}
+
+void TfmMain::mmMesEnter() { Focus = stWeapon.Name; }
+
+void TfmMain::TimerTimer() {
+  if (GameState == Credits) {
+    // The credits roll arrives with the ending.
+    return;
+  }
+  if (lbLogo1.Visible && !lbLogo2.Visible) {
+    Timer.SetEnabled(false);
+    lbLogo2.Visible = true;
+  }
+}
+
+}  // namespace morvask

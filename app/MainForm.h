@@ -1,0 +1,136 @@
+#pragma once
+// The main window: every control, the game record and the handlers. One
+// thread runs one handler at a time, so nothing here is locked. Methods are
+// defined in the folder of the subsystem they belong to.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "archive/Lla.h"
+#include "assets/Chips.h"
+#include "battle/Random.h"
+#include "platform/Controls.h"
+#include "sound/MediaPlayer.h"
+#include "world/TextList.h"
+
+namespace morvask {
+
+enum TGameState : int32_t { Idle = 0, Walking = 1, Fighting = 2, Credits = 3 };
+
+// Virtual key codes of the keys the game reads.
+inline constexpr int VK_BACK = 8;
+inline constexpr int VK_RETURN = 13;
+inline constexpr int VK_SPACE = 32;
+inline constexpr int VK_LEFT = 37;
+inline constexpr int VK_UP = 38;
+inline constexpr int VK_RIGHT = 39;
+inline constexpr int VK_DOWN = 40;
+
+struct StartOptions {
+  std::string dataFolder;  // the executable's folder + "Morvask"
+  uint32_t seed = 0;       // the time in seconds, or a script's --seed
+};
+
+class TfmMain {
+ public:
+  // Creates the lists and the archive, seeds the generator, makes the data
+  // folder current and opens "Morvask.dat"; a missing archive raises.
+  explicit TfmMain(const StartOptions& options);
+  TfmMain(const TfmMain&) = delete;
+  TfmMain& operator=(const TfmMain&) = delete;
+  ~TfmMain() { FormDestroy(); }
+
+  // ---- Handlers ----
+  void FormKeyUp(int key);
+  void TimerTimer();
+  void FormResize();
+  void mmMesEnter();
+  void FormDestroy();
+
+  // ---- Layout (what the toolkit does on its own) ----
+  // The client area's size: docks the panel, the bevel and the field image.
+  void SetClientSize(int width, int height);
+  int ClientWidth() const { return clientWidth_; }
+  int ClientHeight() const { return clientHeight_; }
+  // The window's outer width: the client width and the frame.
+  int OuterWidth() const { return clientWidth_ + frameWidth_; }
+  // Scales every place, size and font by num / den, as for a screen of
+  // another DPI than 96.
+  void ScaleBy(int num, int den);
+
+  // Messages posted to the window, run after the handler that posted them.
+  std::deque<std::function<void()>>& PostedMessages() { return posted_; }
+
+  // ---- Game shell ----
+  void NewGame();
+  void SetLevel(int32_t n);
+  void SetWeapon(int32_t w);
+
+  // ---- World ----
+  void LoadMap(const Bytes& name);
+  int32_t TileAt(int32_t x, int32_t y) const;
+  bool EventAt(int32_t x, int32_t y);
+  bool RunEvent(const Bytes& key);
+  void DrawField();
+
+  // ---- Events ----
+  void RunCommands(TextList& list);
+
+  // ---- Battle ----
+  void RollEncounter();
+  void BeginBattle(const Bytes& name);
+  void PlayerAttack();
+  void Flee();
+  void EnemyStrike();
+  void EndBattle();
+  void EndGame();
+
+  // ---- Sound ----
+  void PlayOn(const Bytes& file, TMediaPlayer& player);
+
+  // ---- Ending ----
+  void StartEnding();
+
+  // ---- Controls ----
+  TLabel lbLogo1, lbLogo2;
+  TImage imgField;
+  TBevel Bevel2;
+  TPanel Panel1;
+  TLabel Label1, Label3, Label5, lbHP, lbLV, lbEXP;
+  TBevel Bevel1;
+  TStaticText stWeapon;
+  TMemo mmMes;
+  TMediaPlayer mpBGM{"mpBGM"}, mpBattle{"mpBattle"}, mpSE{"mpSE"};
+  TImageList ilChips;
+  TTimer Timer;
+  std::string Focus = "fmMain";  // the control holding the input focus
+
+  // ---- Game record ----
+  int32_t Hp = 0, Level = 0, Exp = 0, WeaponPower = 0;
+  TextList MapRows, MapDefs, EnemyTable, EncounterTable, PendingCommands;
+  std::unique_ptr<TextList> CreditLines;
+  TMediaPlayer* CurrentPlayer = nullptr;
+  TLla Archive;
+  int32_t PlayerX = 0, PlayerY = 0;
+  int32_t Attack = 0, Defense = 0;
+  int32_t MaxHp = 0;
+  int32_t GameState = Idle;
+  int32_t EnemyHp = 0, EnemyAttack = 0, EnemyDefense = 0, EnemyExp = 0;
+  int32_t CreditsOffset = 0;
+  TRandom Random;
+
+ private:
+  void CreateControls();
+  void AddMessage(Bytes line) { mmMes.Lines.Add(std::move(line)); }
+  void WalkBy(int dx, int dy);
+  void LoadMapNested(const Bytes& name);
+
+  int clientWidth_ = 480, clientHeight_ = 497, frameWidth_ = 8;
+  int panelHeight_ = 80;
+  int mapLoadDepth_ = 0;
+  std::deque<std::function<void()>> posted_;
+};
+
+}  // namespace morvask

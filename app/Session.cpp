@@ -1,0 +1,45 @@
+#include "app/Session.h"
+
+#include "app/PaintWindow.h"
+#include "platform/GameError.h"
+
+namespace morvask {
+
+std::string ErrorBoxText(const std::exception& error) {
+  if (auto* game = dynamic_cast<const GameError*>(&error)) return WithErrorBoxPeriod(game->Message());
+  return WithErrorBoxPeriod(error.what());
+}
+
+Session::Session(const StartOptions& options, FontEngine& fonts, int dpi)
+    : fonts_(fonts), form_(std::make_unique<TfmMain>(options)) {
+  if (dpi != 96) form_->ScaleBy(dpi, 96);
+  Handle([](TfmMain& form) { form.FormResize(); });
+}
+
+std::vector<std::string> Session::Handle(const std::function<void(TfmMain&)>& handler) {
+  std::vector<std::string> errors;
+  auto run = [&](const std::function<void()>& body) {
+    try {
+      body();
+    } catch (const std::exception& e) {
+      errors.push_back(ErrorBoxText(e));
+    }
+  };
+  run([&] { handler(*form_); });
+  auto& posted = form_->PostedMessages();
+  while (!posted.empty()) {
+    auto message = std::move(posted.front());
+    posted.pop_front();
+    run(message);
+  }
+  return errors;
+}
+
+bool Session::Paint() {
+  Bitmap next = PaintWindow(*form_, fonts_);
+  if (next == frame_) return false;
+  frame_ = std::move(next);
+  return true;
+}
+
+}  // namespace morvask

@@ -1,0 +1,41 @@
+#pragma once
+// What both hosts share: the window's life, handlers run one at a time under
+// the error box rule, posted messages after them, and the painted picture.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainForm.h"
+#include "platform/Bitmap.h"
+#include "platform/Fonts.h"
+
+namespace morvask {
+
+// The error box's text for an error that escaped a handler (Shift-JIS).
+std::string ErrorBoxText(const std::exception& error);
+
+class Session {
+ public:
+  // Creates the window as the toolkit shows it: the client area, then a
+  // first resize. Raises what the window's creation raises.
+  Session(const StartOptions& options, FontEngine& fonts, int dpi = 96);
+
+  TfmMain& Form() { return *form_; }
+  const TfmMain& Form() const { return *form_; }
+
+  // Runs a handler, then every message it posted. Returns the texts of the
+  // errors that ended them, in order; the game goes on after each.
+  std::vector<std::string> Handle(const std::function<void(TfmMain&)>& handler);
+
+  // Paints the window; true when the picture differs from the last one.
+  bool Paint();
+  const Bitmap& Frame() const { return frame_; }
+
+ private:
+  FontEngine& fonts_;
+  std::unique_ptr<TfmMain> form_;
+  Bitmap frame_;
+};
+
+}  // namespace morvask

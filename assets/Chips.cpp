@@ -1,0 +1,67 @@
+#include "assets/Chips.h"
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "assets/ChipData.h"
+
+namespace morvask {
+namespace {
+
+constexpr char kMaskedPixel = '~';
+
+std::vector<std::string_view> ArtLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    auto end = text.find('\n');
+    auto line = text.substr(0, end);
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+  }
+  return lines;
+}
+
+std::map<char, Color> ReadPalette(std::string_view text) {
+  std::map<char, Color> palette;
+  for (auto line : ArtLines(text)) palette[line[0]] = std::stoul(std::string(line.substr(3, 6)), nullptr, 16);
+  return palette;
+}
+
+// The art is checked by the tests; a bad file is a build-time mistake.
+Chip ReadChip(std::string_view text, const std::map<char, Color>& palette) {
+  Chip chip{Bitmap(kChipSize, kChipSize, kBlack), std::vector<uint8_t>(kChipSize * kChipSize, 0)};
+  auto lines = ArtLines(text);
+  if (lines.size() != kChipSize) throw std::logic_error("chip art must have 32 rows");
+  for (int y = 0; y < kChipSize; ++y) {
+    if (lines[y].size() != kChipSize) throw std::logic_error("chip art rows hold 32 pixels");
+    for (int x = 0; x < kChipSize; ++x) {
+      char c = lines[y][x];
+      if (c == kMaskedPixel) {
+        chip.mask[y * kChipSize + x] = 1;
+        continue;
+      }
+      auto colour = palette.find(c);
+      if (colour == palette.end()) throw std::logic_error("chip art uses a colour not in the palette");
+      chip.picture.Row(y)[x] = colour->second;
+    }
+  }
+  return chip;
+}
+
+}  // namespace
+
+TImageList TImageList::GameChips() {
+  TImageList list;
+  auto palette = ReadPalette(kChipPalette);
+  for (auto text : kChipTexts) list.chips_.push_back(ReadChip(text, palette));
+  return list;
+}
+
+void TImageList::Draw(Bitmap& canvas, int x, int y, int index) const {
+  if (index < 0 || index >= Count()) return;
+  canvas.DrawMasked(chips_[index].picture, chips_[index].mask, x, y);
+}
+
+}  // namespace morvask

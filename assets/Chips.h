@@ -1,0 +1,32 @@
+#pragma once
+// The image list of map chips: 32 × 32 pictures, each with a 1-bit mask.
+#include <cstdint>
+#include <vector>
+
+#include "platform/Bitmap.h"
+
+namespace morvask {
+
+inline constexpr int kChipSize = 32;
+
+struct Chip {
+  Bitmap picture;
+  std::vector<uint8_t> mask;  // 1 where the destination shows through
+};
+
+class TImageList {
+ public:
+  // The game's chips, read from the embedded text art.
+  static TImageList GameChips();
+
+  int Count() const { return static_cast<int>(chips_.size()); }
+  const Chip& operator[](int index) const { return chips_[index]; }
+  // Draws chip index through its mask; an index without a picture draws
+  // nothing.
+  void Draw(Bitmap& canvas, int x, int y, int index) const;
+
+ private:
+  std::vector<Chip> chips_;
+};
+
+}  // namespace morvask

@@ -1,0 +1,20 @@
+// Random encounters: one draw from 0 to 99 against the map's weights.
+#include "app/MainForm.h"
+
+namespace morvask {
+
+void TfmMain::RollEncounter() {
+  int32_t r = Random.Next(100);
+  Bytes chosen;
+  for (const Bytes& entry : EncounterTable.Items()) {
+    const int32_t w = static_cast<signed char>(FirstByte(entry));
+    if (r < w) {
+      chosen = entry.substr(1);
+      break;
+    }
+    r -= w;
+  }
+  if (!chosen.empty()) BeginBattle(chosen);
+}
+
+}  // namespace morvask

@@ -1,0 +1,83 @@
+// The event command interpreter. Each command consumes its arguments from
+// the front of the list; then the word itself goes.
+#include "app/MainForm.h"
+
+namespace morvask {
+namespace {
+
+bool Has(const TextList& list, int index) { return list.Count() > index; }
+
+}  // namespace
+
+void TfmMain::RunCommands(TextList& list) {
+  while (!list.Empty()) {
+    const Bytes word = list[0];
+    if (word == "Mes") {
+      if (Has(list, 1)) {
+        AddMessage(list[1]);
+        list.Delete(1);
+      }
+    } else if (word == "Enemy") {
+      if (Has(list, 1)) {
+        BeginBattle(list[1]);
+        if (&list != &PendingCommands) {
+          PendingCommands = list;
+          PendingCommands.Delete(0);
+          PendingCommands.Delete(0);
+        }
+        list.Clear();
+      }
+    } else if (word == "Jump") {
+      if (Has(list, 1)) {
+        if (!list[1].empty()) LoadMap(list[1]);
+        list.Delete(1);
+      }
+      if (Has(list, 2)) {
+        PlayerX = StrToIntDef(list[1], PlayerX);
+        PlayerY = StrToIntDef(list[2], PlayerY);
+        list.Delete(2);
+        list.Delete(1);
+      }
+    } else if (word == "Yado") {
+      Hp = MaxHp;
+      lbHP.Caption = IntToStr(Hp);
+    } else if (word == "Buki") {
+      if (Has(list, 1)) {
+        if (Has(list, 2)) {
+          stWeapon.Caption = list[2];
+          list.Delete(2);
+        }
+        SetWeapon(StrToIntDef(list[1], WeaponPower));
+        list.Delete(1);
+      }
+    } else if (word == "Bgm" || word == "Se") {
+      if (Has(list, 1)) {
+        PlayOn(list[1], word == "Bgm" ? mpBGM : mpSE);
+        list.Delete(1);
+      }
+    } else if (word == "Change") {
+      if (Has(list, 3)) {
+        const int32_t column = StrToIntDef(list[1], PlayerX);
+        const int32_t row = StrToIntDef(list[2], PlayerY);
+        if (row >= 0 && row < MapRows.Count() && column >= 0 &&
+            column < static_cast<int32_t>(MapRows[row].size())) {
+          Bytes cells = MapRows[row];
+          cells[column] = FirstByte(list[3]);
+          MapRows.Put(row, std::move(cells));
+        }
+        list.Delete(3);
+        list.Delete(2);
+        list.Delete(1);
+      }
+    } else if (word == "Ending") {
+      StartEnding();
+      list.Clear();
+    } else if (word == "GameOver") {
+      EndGame();
+      list.Clear();
+    }
+    if (!list.Empty()) list.Delete(0);
+  }
+}
+
+}  // namespace morvask

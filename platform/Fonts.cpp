@@ -1,0 +1,251 @@
+#include "platform/Fonts.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Encoding.h"
+
+namespace morvask {
+namespace {
+
+struct FtLibraryDeleter {
+  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct FtFaceDeleter {
+  void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+struct FcConfigDeleter {
+  void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+struct FcPatternDeleter {
+  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using FtLibraryPtr = std::unique_ptr<FT_LibraryRec_, FtLibraryDeleter>;
+using FtFacePtr = std::unique_ptr<FT_FaceRec_, FtFaceDeleter>;
+using FcConfigPtr = std::unique_ptr<FcConfig, FcConfigDeleter>;
+using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
+
+enum Family : uint8_t { kPGothic, kGothic, kSansBold, kFamilyCount };
+
+struct FamilyInfo {
+  const char* pattern;
+  // A match is only taken when it has this family (or, for a generic
+  // pattern, this weight): fontconfig always answers with something.
+  const char* family;
+  int minWeight;
+  const char* package;
+};
+constexpr std::array<FamilyInfo, kFamilyCount> kFamilies{{
+    {"IPAPGothic", "IPAPGothic", 0, "fonts-ipafont-gothic"},
+    {"IPAGothic", "IPAGothic", 0, "fonts-ipafont-gothic"},
+    {"sans-serif:bold", nullptr, FC_WEIGHT_BOLD, "fonts-dejavu-core"},
+}};
+
+// The Japanese faces cover what the others lack (half-width katakana in the
+// system face, above all).
+constexpr std::array<Family, 2> kFallbacks{kPGothic, kGothic};
+
+Family FamilyOf(std::string_view face) {
+  if (face == kFixedGothic) return kGothic;
+  if (face == kSystemFace) return kSansBold;
+  return kPGothic;
+}
+
+void Check(FT_Error error, const char* what) {
+  if (error) throw std::runtime_error(std::string(what) + " failed (FreeType error " + std::to_string(error) + ")");
+}
+
+bool HasFamily(FcPattern* match, const char* family) {
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+    if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family)) == 0) return true;
+  return false;
+}
+
+struct Glyph {
+  // From the pen on the baseline to the bitmap's top left, y growing up.
+  int left = 0, top = 0;
+  int width = 0, rows = 0;
+  int advance = 0;
+  std::vector<uint8_t> coverage;
+};
+
+struct Metrics {
+  int pixelSize;
+  int ascent;
+  int cell;
+};
+
+int Scale(FT_Long units, int pixelSize, FT_UShort unitsPerEm) {
+  return static_cast<int>(std::lround(static_cast<double>(units) * pixelSize / unitsPerEm));
+}
+
+Color Blend(Color under, Color over, unsigned alpha) {
+  auto channel = [&](int shift) {
+    unsigned d = (under >> shift) & 0xFF, s = (over >> shift) & 0xFF;
+    return ((s * alpha + d * (255 - alpha) + 127) / 255) << shift;
+  };
+  return channel(16) | channel(8) | channel(0);
+}
+
+Rect Intersect(Rect a, Rect b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+struct FontEngine::Impl {
+  // Declared first so the faces go before it.
+  FtLibraryPtr library;
+  FcConfigPtr config;
+  std::array<FtFacePtr, kFamilyCount> faces;
+  std::unordered_map<uint64_t, Glyph> glyphs;
+
+  FT_Face Face(Family family) {
+    FtFacePtr& face = faces[family];
+    if (!face) face = Open(family);
+    return face.get();
+  }
+
+  FtFacePtr Open(Family family) {
+    const FamilyInfo& info = kFamilies[family];
+    if (!library) {
+      FT_Library raw = nullptr;
+      Check(FT_Init_FreeType(&raw), "FT_Init_FreeType");
+      library.reset(raw);
+    }
+    if (!config) {
+      config.reset(FcInitLoadConfigAndFonts());
+      if (!config) throw std::runtime_error("fontconfig could not load its configuration");
+    }
+    FcPatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(info.pattern)));
+    if (!pattern) throw std::runtime_error(std::string("bad font pattern ") + info.pattern);
+    FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    FcPatternPtr match(FcFontMatch(config.get(), pattern.get(), &result));
+    FcChar8* file = nullptr;
+    int index = 0;
+    int weight = 0;
+    bool found = match && FcPatternGetString(match.get(), FC_FILE, 0, &file) == FcResultMatch &&
+                 (!info.family || HasFamily(match.get(), info.family)) &&
+                 (!info.minWeight ||
+                  (FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight) == FcResultMatch &&
+                   weight >= info.minWeight));
+    if (!found)
+      throw std::runtime_error(std::string("font \"") + info.pattern + "\" not found; install the package " +
+                               info.package);
+    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+    FT_Face raw = nullptr;
+    Check(FT_New_Face(library.get(), reinterpret_cast<const char*>(file), index, &raw), "FT_New_Face");
+    return FtFacePtr(raw);
+  }
+
+  Metrics MetricsFor(const FontSpec& font) {
+    FT_Face face = Face(FamilyOf(font.face));
+    int lineUnits = face->ascender - face->descender;
+    Metrics m{};
+    if (font.cellHeight) {
+      m.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<double>(font.height) *
+                                                              face->units_per_EM / lineUnits)));
+      m.cell = font.height;
+    } else {
+      m.pixelSize = std::max(1, font.height);
+      m.cell = Scale(lineUnits, m.pixelSize, face->units_per_EM);
+    }
+    m.ascent = Scale(face->ascender, m.pixelSize, face->units_per_EM);
+    return m;
+  }
+
+  const Glyph& GlyphFor(Family family, int pixelSize, char32_t c) {
+    uint64_t key = uint64_t{family} << 56 | uint64_t(static_cast<uint32_t>(pixelSize)) << 24 | c;
+    auto [it, added] = glyphs.try_emplace(key);
+    if (added) it->second = Render(family, pixelSize, c);
+    return it->second;
+  }
+
+  Glyph Render(Family family, int pixelSize, char32_t c) {
+    FT_Face face = Face(family);
+    FT_UInt index = FT_Get_Char_Index(face, c);
+    for (Family fallback : kFallbacks) {
+      if (index != 0 || fallback == family) continue;
+      FT_Face other = Face(fallback);
+      if (FT_UInt found = FT_Get_Char_Index(other, c)) {
+        face = other;
+        index = found;
+      }
+    }
+    Check(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)), "FT_Set_Pixel_Sizes");
+    Check(FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP), "FT_Load_Glyph");
+    FT_GlyphSlot slot = face->glyph;
+    Check(FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL), "FT_Render_Glyph");
+    const FT_Bitmap& bitmap = slot->bitmap;
+    Glyph glyph;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.rows);
+    for (int y = 0; y < glyph.rows; ++y)
+      std::copy_n(bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch, glyph.width,
+                  glyph.coverage.begin() + static_cast<ptrdiff_t>(y) * glyph.width);
+    return glyph;
+  }
+
+  std::vector<const Glyph*> Layout(std::string_view sjis, const FontSpec& font, const Metrics& m) {
+    Family family = FamilyOf(font.face);
+    std::vector<const Glyph*> line;
+    for (char32_t c : SjisToUtf32(sjis)) line.push_back(&GlyphFor(family, m.pixelSize, c));
+    return line;
+  }
+
+  static int Width(const std::vector<const Glyph*>& line) {
+    int width = 0;
+    for (const Glyph* glyph : line) width += glyph->advance;
+    return width;
+  }
+};
+
+FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
+FontEngine::~FontEngine() = default;
+
+void FontEngine::TextOut(Bitmap& bitmap, Rect clip, int x, int y, std::string_view sjis, const FontSpec& font,
+                         std::optional<Color> background) {
+  Rect area = Intersect(clip, {0, 0, bitmap.Width(), bitmap.Height()});
+  if (area.left >= area.right || area.top >= area.bottom) return;
+  Metrics m = impl_->MetricsFor(font);
+  std::vector<const Glyph*> line = impl_->Layout(sjis, font, m);
+  if (background) bitmap.FillRect(Intersect({x, y, x + Impl::Width(line), y + m.cell}, area), *background);
+  int pen = x;
+  int baseline = y + m.ascent;
+  for (const Glyph* glyph : line) {
+    int left = pen + glyph->left, top = baseline - glyph->top;
+    int fromX = std::max(area.left, left), toX = std::min(area.right, left + glyph->width);
+    int fromY = std::max(area.top, top), toY = std::min(area.bottom, top + glyph->rows);
+    for (int py = fromY; py < toY; ++py) {
+      const uint8_t* coverage = glyph->coverage.data() + static_cast<size_t>(py - top) * glyph->width;
+      Color* row = bitmap.Row(py);
+      for (int px = fromX; px < toX; ++px)
+        if (uint8_t alpha = coverage[px - left]) row[px] = Blend(row[px], font.color, alpha);
+    }
+    pen += glyph->advance;
+  }
+}
+
+int FontEngine::TextWidth(std::string_view sjis, const FontSpec& font) {
+  return Impl::Width(impl_->Layout(sjis, font, impl_->MetricsFor(font)));
+}
+
+int FontEngine::CellHeight(const FontSpec& font) { return impl_->MetricsFor(font).cell; }
+
+}  // namespace morvask

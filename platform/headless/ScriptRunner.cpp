@@ -1,0 +1,160 @@
+#include "platform/headless/ScriptRunner.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+#include "app/PaintWindow.h"
+#include "platform/Encoding.h"
+#include "platform/Png.h"
+
+namespace morvask {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+const std::map<std::string, int> kKeys = {{"space", VK_SPACE}, {"left", VK_LEFT},
+                                          {"up", VK_UP},       {"right", VK_RIGHT},
+                                          {"down", VK_DOWN},   {"enter", VK_RETURN},
+                                          {"backspace", VK_BACK}};
+
+const char* StateName(int32_t state) {
+  switch (state) {
+    case Idle: return "Idle";
+    case Walking: return "Walking";
+    case Fighting: return "Fighting";
+    case Credits: return "Credits";
+    default: return "Unknown";
+  }
+}
+
+json Texts(const TextList& list) {
+  json out = json::array();
+  for (const auto& line : list.Items()) out.push_back(SjisToUtf8(line));
+  return out;
+}
+
+bool ReadInt(std::istringstream& in, int64_t& value) { return static_cast<bool>(in >> value); }
+
+bool AtEnd(std::istringstream& in) {
+  std::string rest;
+  return !(in >> rest);
+}
+
+}  // namespace
+
+void ScriptRunner::PrintError(const std::string& sjis) {
+  out_ << json{{"error", SjisToUtf8(sjis)}}.dump() << '\n';
+}
+
+void ScriptRunner::Handle(const std::function<void(TfmMain&)>& handler) {
+  for (const auto& error : session_.Handle(handler)) PrintError(error);
+  Rearm();
+}
+
+// Setting the timer restarts its countdown from now.
+void ScriptRunner::Rearm() {
+  const TTimer& timer = session_.Form().Timer;
+  if (timer.Generation() == seenTimer_) return;
+  seenTimer_ = timer.Generation();
+  nextTick_ = now_ + std::max(timer.Interval(), 1);
+}
+
+void ScriptRunner::Tick(int count) {
+  for (int i = 0; i < count; ++i)
+    if (session_.Form().Timer.Enabled()) Handle([](TfmMain& f) { f.TimerTimer(); });
+}
+
+void ScriptRunner::Wait(int64_t ms) {
+  const int64_t until = now_ + ms;
+  Rearm();
+  while (session_.Form().Timer.Enabled() && nextTick_ <= until) {
+    now_ = nextTick_;
+    nextTick_ += std::max(session_.Form().Timer.Interval(), 1);
+    Handle([](TfmMain& f) { f.TimerTimer(); });
+  }
+  now_ = until;
+}
+
+void ScriptRunner::PrintState() {
+  const TfmMain& f = session_.Form();
+  json state = {
+      {"state", StateName(f.GameState)},
+      {"x", f.PlayerX},
+      {"y", f.PlayerY},
+      {"hp", f.Hp},
+      {"maxHp", f.MaxHp},
+      {"level", f.Level},
+      {"exp", f.Exp},
+      {"weaponPower", f.WeaponPower},
+      {"attack", f.Attack},
+      {"defense", f.Defense},
+      {"labels",
+       {{"hp", SjisToUtf8(f.lbHP.Caption)},
+        {"lv", SjisToUtf8(f.lbLV.Caption)},
+        {"exp", SjisToUtf8(f.lbEXP.Caption)},
+        {"weapon", SjisToUtf8(f.stWeapon.Caption)}}},
+      {"messages", Texts(f.mmMes.Lines)},
+      {"logo1", f.lbLogo1.Visible},
+      {"logo2", f.lbLogo2.Visible},
+      {"timer", {{"enabled", f.Timer.Enabled()}, {"interval", f.Timer.Interval()}}},
+      {"field", {{"width", f.imgField.Width}, {"height", f.imgField.Height}}},
+      {"focus", f.Focus},
+      {"enemy",
+       {{"hp", f.EnemyHp}, {"attack", f.EnemyAttack}, {"defense", f.EnemyDefense}, {"exp", f.EnemyExp}}},
+      {"pending", Texts(f.PendingCommands)},
+      {"creditsOffset", f.CreditsOffset},
+      {"map",
+       {{"rows", f.MapRows.Count()}, {"defs", f.MapDefs.Count()}, {"encounters", f.EncounterTable.Count()}}},
+  };
+  out_ << state.dump() << '\n';
+}
+
+void ScriptRunner::Snap(const Bitmap& picture, const std::string& path) {
+  std::string why;
+  if (!WritePng(picture, path, why)) out_ << json{{"error", path + ": " + why}}.dump() << '\n';
+}
+
+ScriptRunner::Result ScriptRunner::Run(const std::string& line) {
+  std::istringstream in(line);
+  std::string command;
+  if (!(in >> command) || command[0] == '#') return Result::kOk;
+  int64_t a = 0, b = 0;
+  if (auto key = kKeys.find(command); key != kKeys.end() && AtEnd(in)) {
+    Handle([k = key->second](TfmMain& f) { f.FormKeyUp(k); });
+  } else if (command == "key" && ReadInt(in, a) && AtEnd(in)) {
+    Handle([k = static_cast<int>(a)](TfmMain& f) { f.FormKeyUp(k); });
+  } else if (command == "tick") {
+    if (!ReadInt(in, a)) a = 1;
+    if (!AtEnd(in) || a < 0) return Result::kUsage;
+    Tick(static_cast<int>(a));
+  } else if (command == "wait" && ReadInt(in, a) && a >= 0 && AtEnd(in)) {
+    Wait(a);
+  } else if (command == "resize" && ReadInt(in, a) && ReadInt(in, b) && a > 0 && b > 0 && AtEnd(in)) {
+    session_.Form().SetClientSize(static_cast<int>(a), static_cast<int>(b));
+    Handle([](TfmMain& f) { f.FormResize(); });
+  } else if (command == "focus") {
+    std::string target;
+    if (!(in >> target) || target != "memo" || !AtEnd(in)) return Result::kUsage;
+    Handle([](TfmMain& f) { f.mmMesEnter(); });
+  } else if (command == "tile" && ReadInt(in, a) && ReadInt(in, b) && AtEnd(in)) {
+    out_ << json{{"tile", session_.Form().TileAt(static_cast<int32_t>(a), static_cast<int32_t>(b))}}.dump()
+         << '\n';
+  } else if (command == "state" && AtEnd(in)) {
+    PrintState();
+  } else if (command == "snap" || command == "snap-window") {
+    std::string path;
+    if (!(in >> path) || !AtEnd(in)) return Result::kUsage;
+    if (command == "snap") Snap(session_.Form().imgField.Picture, path);
+    else {
+      session_.Paint();
+      Snap(session_.Frame(), path);
+    }
+  } else {
+    return Result::kUsage;
+  }
+  return Result::kOk;
+}
+
+}  // namespace morvask

@@ -1,0 +1,77 @@
+// morvask: the game in its window.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <string_view>
+
+#include "app/Session.h"
+#include "platform/Encoding.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace {
+
+using namespace morvask;
+
+// SDL quietly falls back to invisible drivers when there is no display; a
+// player would then wait for a window that never comes.
+bool UsableVideoDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  if (std::getenv("SDL_VIDEODRIVER")) return true;
+  std::string_view name(driver);
+  return name != "offscreen" && name != "dummy";
+}
+
+std::string DataFolder(const char* argv0) {
+  char* base = SDL_GetBasePath();
+  std::filesystem::path dir = base ? base : std::filesystem::path(argv0).parent_path().string();
+  SDL_free(base);
+  return (dir / "Morvask").string();
+}
+
+int Dpi() {
+  float ddpi = 0, hdpi = 0, vdpi = 0;
+  if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) != 0 || hdpi < 1) return 96;
+  return static_cast<int>(hdpi + 0.5f);
+}
+
+struct SdlSubsystems {
+  bool ok;
+  SdlSubsystems() : ok(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0) {}
+  ~SdlSubsystems() { SDL_Quit(); }
+};
+
+}  // namespace
+
+int main(int, char** argv) {
+  // The window surface is far lighter than a GL renderer for our bitmaps.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SdlSubsystems sdl;
+  if (!sdl.ok || !UsableVideoDriver()) {
+    std::cerr << "morvask: no display available (" << (sdl.ok ? "no usable video driver" : SDL_GetError())
+              << "); set DISPLAY to run the game in a window\n";
+    return 1;
+  }
+  FontEngine fonts;
+  StartOptions options{DataFolder(argv[0]), static_cast<uint32_t>(std::time(nullptr))};
+  const int dpi = Dpi();
+  std::unique_ptr<Session> session;
+  try {
+    session = std::make_unique<Session>(options, fonts, dpi);
+  } catch (const std::exception& e) {
+    ShowErrorBox(nullptr, ErrorBoxText(e));
+    return 1;
+  }
+  try {
+    SdlWindow window("Morvask", session->Form().ClientWidth(), session->Form().ClientHeight());
+    RunEventLoop(*session, window);
+  } catch (const std::exception& e) {
+    std::cerr << "morvask: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

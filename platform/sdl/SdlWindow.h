@@ -1,0 +1,38 @@
+#pragma once
+// The game in a real window: SDL's window surface, keyboard, timer and
+// message boxes. Asleep in SDL_WaitEvent while nothing happens.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/Session.h"
+
+namespace morvask {
+
+struct SdlDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+
+class SdlWindow {
+ public:
+  // Opens the window (hidden until the first frame is ready).
+  SdlWindow(const std::string& caption, int width, int height);
+  SDL_Window* Get() const { return window_.get(); }
+  // Copies the frame into the window surface and shows it.
+  void Present(const Bitmap& frame);
+  // Client area in pixels.
+  void Size(int& width, int& height) const;
+
+ private:
+  std::unique_ptr<SDL_Window, SdlDeleter> window_;
+};
+
+// Runs the event loop until the window closes.
+void RunEventLoop(Session& session, SdlWindow& window);
+
+// The error box: caption "Morvask", stop icon, OK. Shift-JIS text.
+void ShowErrorBox(SDL_Window* parent, const std::string& sjis);
+
+}  // namespace morvask
