@@ -11,7 +11,7 @@ using namespace app_texts;
 namespace {
 
 TLabel MakeLabel(std::string name, int left, int top, int width, int height, std::string_view caption,
-                 FontSpec font) {
+                 TFont font) {
   TLabel label;
   label.Name = std::move(name);
   label.Left = left;
@@ -23,8 +23,8 @@ TLabel MakeLabel(std::string name, int left, int top, int width, int height, std
   return label;
 }
 
-FontSpec Font(std::string_view face, int height, Color color) {
-  return FontSpec{std::string(face), height, false, color};
+TFont Font(std::string_view face, int height, Color color) {
+  return TFont{std::string(face), height, false, color};
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ TfmMain::TfmMain(const StartOptions& options) : ilChips(TImageList::GameChips())
 }
 
 void TfmMain::CreateControls() {
-  const FontSpec panelFont = Font(kFixedGothic, 16, kWhite);
+  const TFont panelFont = Font(kFixedGothic, 16, kWhite);
   lbLogo1 = MakeLabel("lbLogo1", 74, 160, 333, 54, kMaker, Font(kSystemFace, 64, kWindowText));
   lbLogo1.Transparent = false;
   lbLogo2 = MakeLabel("lbLogo2", 86, 208, 324, 72, kTitle, Font(kSystemFace, 69, kNavy));

@@ -16,8 +16,8 @@ Rect Intersect(Rect a, Rect b) {
 
 // Our faces run wider than the ones the layout was made for: a fixed-width
 // label shrinks its font until the caption fits rather than cut it off.
-FontSpec FittedFont(FontEngine& fonts, const TLabel& label) {
-  FontSpec font = label.Font;
+TFont FittedFont(FontEngine& fonts, const TLabel& label) {
+  TFont font = label.Font;
   if (label.Width <= 0) return font;
   for (int width = fonts.TextWidth(label.Caption, font); width > label.Width && font.height > 6;
        width = fonts.TextWidth(label.Caption, font))
@@ -30,7 +30,7 @@ FontSpec FittedFont(FontEngine& fonts, const TLabel& label) {
 void PaintLabel(Bitmap& canvas, FontEngine& fonts, const TLabel& label, Rect parent) {
   if (!label.Visible) return;
   Rect box = Offset(label.Bounds(), parent.left, parent.top);
-  const FontSpec font = FittedFont(fonts, label);
+  const TFont font = FittedFont(fonts, label);
   const int width = fonts.TextWidth(label.Caption, font);
   if (label.Width == 0) box.right = box.left + width;
   if (label.Height == 0) box.bottom = box.top + fonts.CellHeight(font);

@@ -23,7 +23,7 @@ enum class TAlignment { LeftJustify, RightJustify, Center };
 // Labels and static text: one line of text in a box.
 struct TLabel : TControl {
   Bytes Caption;
-  FontSpec Font;
+  TFont Font;
   TAlignment Alignment = TAlignment::LeftJustify;
   bool Transparent = true;  // otherwise the box is filled with Color
   morvask::Color Color = kButtonFace;
@@ -33,7 +33,7 @@ struct TStaticText : TLabel {};
 
 struct TMemo : TControl {
   TextList Lines;
-  FontSpec Font;
+  TFont Font;
   morvask::Color Color = kWhite;
   int LineHeight = 15;
 };

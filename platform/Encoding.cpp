@@ -14,7 +14,8 @@ namespace {
 class Iconv {
  public:
   explicit Iconv(const char* to) : cd_(iconv_open(to, "CP932")) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv cannot convert CP932 to ") + to);
+    if (cd_ == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error(std::string("iconv cannot convert CP932 to ") + to);
   }
   ~Iconv() { iconv_close(cd_); }
   Iconv(const Iconv&) = delete;
@@ -55,15 +56,19 @@ std::string Convert(std::string_view sjis, const char* to, std::string_view repl
 }  // namespace
 
 std::u32string SjisToUtf32(std::string_view sjis) {
-  constexpr const char* kNative = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
+  constexpr const char* kNative =
+      std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
   constexpr char32_t kReplacement = U'\uFFFD';
-  std::string bytes = Convert(
-      sjis, kNative, std::string_view(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement));
+  std::string bytes =
+      Convert(sjis, kNative,
+              std::string_view(reinterpret_cast<const char*>(&kReplacement), sizeof kReplacement));
   std::u32string text(bytes.size() / sizeof(char32_t), U'\0');
   std::memcpy(text.data(), bytes.data(), text.size() * sizeof(char32_t));
   return text;
 }
 
-std::string SjisToUtf8(std::string_view sjis) { return Convert(sjis, "UTF-8", "\xEF\xBF\xBD"); }
+std::string SjisToUtf8(std::string_view sjis) {
+  return Convert(sjis, "UTF-8", "\xEF\xBF\xBD");
+}
 
 }  // namespace morvask

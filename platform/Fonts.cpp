@@ -61,7 +61,9 @@ Family FamilyOf(std::string_view face) {
 }
 
 void Check(FT_Error error, const char* what) {
-  if (error) throw std::runtime_error(std::string(what) + " failed (FreeType error " + std::to_string(error) + ")");
+  if (error)
+    throw std::runtime_error(std::string(what) + " failed (FreeType error " +
+                             std::to_string(error) + ")");
 }
 
 bool HasFamily(FcPattern* match, const char* family) {
@@ -98,7 +100,8 @@ Color Blend(Color under, Color over, unsigned alpha) {
 }
 
 Rect Intersect(Rect a, Rect b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
 }
 
 }  // namespace
@@ -142,21 +145,22 @@ struct FontEngine::Impl {
                   (FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight) == FcResultMatch &&
                    weight >= info.minWeight));
     if (!found)
-      throw std::runtime_error(std::string("font \"") + info.pattern + "\" not found; install the package " +
-                               info.package);
+      throw std::runtime_error(std::string("font \"") + info.pattern +
+                               "\" not found; install the package " + info.package);
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
     FT_Face raw = nullptr;
-    Check(FT_New_Face(library.get(), reinterpret_cast<const char*>(file), index, &raw), "FT_New_Face");
+    Check(FT_New_Face(library.get(), reinterpret_cast<const char*>(file), index, &raw),
+          "FT_New_Face");
     return FtFacePtr(raw);
   }
 
-  Metrics MetricsFor(const FontSpec& font) {
+  Metrics MetricsFor(const TFont& font) {
     FT_Face face = Face(FamilyOf(font.face));
     int lineUnits = face->ascender - face->descender;
     Metrics m{};
     if (font.cellHeight) {
       m.pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<double>(font.height) *
-                                                              face->units_per_EM / lineUnits)));
+                                                             face->units_per_EM / lineUnits)));
       m.cell = font.height;
     } else {
       m.pixelSize = std::max(1, font.height);
@@ -202,7 +206,7 @@ struct FontEngine::Impl {
     return glyph;
   }
 
-  std::vector<const Glyph*> Layout(std::string_view sjis, const FontSpec& font, const Metrics& m) {
+  std::vector<const Glyph*> Layout(std::string_view sjis, const TFont& font, const Metrics& m) {
     Family family = FamilyOf(font.face);
     std::vector<const Glyph*> line;
     for (char32_t c : SjisToUtf32(sjis)) line.push_back(&GlyphFor(family, m.pixelSize, c));
@@ -219,13 +223,14 @@ struct FontEngine::Impl {
 FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
 FontEngine::~FontEngine() = default;
 
-void FontEngine::TextOut(Bitmap& bitmap, Rect clip, int x, int y, std::string_view sjis, const FontSpec& font,
-                         std::optional<Color> background) {
+void FontEngine::TextOut(Bitmap& bitmap, Rect clip, int x, int y, std::string_view sjis,
+                         const TFont& font, std::optional<Color> background) {
   Rect area = Intersect(clip, {0, 0, bitmap.Width(), bitmap.Height()});
   if (area.left >= area.right || area.top >= area.bottom) return;
   Metrics m = impl_->MetricsFor(font);
   std::vector<const Glyph*> line = impl_->Layout(sjis, font, m);
-  if (background) bitmap.FillRect(Intersect({x, y, x + Impl::Width(line), y + m.cell}, area), *background);
+  if (background)
+    bitmap.FillRect(Intersect({x, y, x + Impl::Width(line), y + m.cell}, area), *background);
   int pen = x;
   int baseline = y + m.ascent;
   for (const Glyph* glyph : line) {
@@ -233,7 +238,8 @@ void FontEngine::TextOut(Bitmap& bitmap, Rect clip, int x, int y, std::string_vi
     int fromX = std::max(area.left, left), toX = std::min(area.right, left + glyph->width);
     int fromY = std::max(area.top, top), toY = std::min(area.bottom, top + glyph->rows);
     for (int py = fromY; py < toY; ++py) {
-      const uint8_t* coverage = glyph->coverage.data() + static_cast<size_t>(py - top) * glyph->width;
+      const uint8_t* coverage =
+          glyph->coverage.data() + static_cast<size_t>(py - top) * glyph->width;
       Color* row = bitmap.Row(py);
       for (int px = fromX; px < toX; ++px)
         if (uint8_t alpha = coverage[px - left]) row[px] = Blend(row[px], font.color, alpha);
@@ -242,10 +248,12 @@ void FontEngine::TextOut(Bitmap& bitmap, Rect clip, int x, int y, std::string_vi
   }
 }
 
-int FontEngine::TextWidth(std::string_view sjis, const FontSpec& font) {
+int FontEngine::TextWidth(std::string_view sjis, const TFont& font) {
   return Impl::Width(impl_->Layout(sjis, font, impl_->MetricsFor(font)));
 }
 
-int FontEngine::CellHeight(const FontSpec& font) { return impl_->MetricsFor(font).cell; }
+int FontEngine::CellHeight(const TFont& font) {
+  return impl_->MetricsFor(font).cell;
+}
 
 }  // namespace morvask

@@ -16,7 +16,7 @@ inline constexpr std::string_view kProportionalGothic{"\x82\x6c\x82\x72\x20\x82\
 inline constexpr std::string_view kFixedGothic{"\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e", 13};  // ＭＳ ゴシック
 inline constexpr std::string_view kSystemFace{"System"};
 
-struct FontSpec {
+struct TFont {
   std::string face{kProportionalGothic};
   // Pixels. The character height (the em size) unless cellHeight is set, in
   // which case it is the whole line cell (ascent + descent).
@@ -37,11 +37,11 @@ class FontEngine {
   // (opaque); without one the glyphs are blended over what is there.
   // Drawing is clipped to clip (and to the bitmap).
   void TextOut(Bitmap& bitmap, Rect clip, int x, int y, std::string_view sjis,
-               const FontSpec& font, std::optional<Color> background = std::nullopt);
+               const TFont& font, std::optional<Color> background = std::nullopt);
   // Width in pixels of the text's advance.
-  int TextWidth(std::string_view sjis, const FontSpec& font);
+  int TextWidth(std::string_view sjis, const TFont& font);
   // The line cell's height in pixels.
-  int CellHeight(const FontSpec& font);
+  int CellHeight(const TFont& font);
 
  private:
   struct Impl;

@@ -18,7 +18,8 @@ TEST(Encoding, DecodesCp932AndReplacesBadBytesOneByOne) {
   const Case cases[] = {
       {"", "", U""},
       {"Morvask 1.0", "Morvask 1.0", U"Morvask 1.0"},
-      {Sjis("スペース キー で ぼうけん かいし"), "スペース キー で ぼうけん かいし", U"スペース キー で ぼうけん かいし"},
+      {Sjis("スペース キー で ぼうけん かいし"), "スペース キー で ぼうけん かいし",
+       U"スペース キー で ぼうけん かいし"},
       // Half-width katakana are single bytes.
       {"\xD3\xD9\xCA\xDE\xBD\xB8", "ﾓﾙﾊﾞｽｸ", U"ﾓﾙﾊﾞｽｸ"},
       {"\x82\xAB\x82\xA9\x82\xAD\x81\x46", "きかく：", U"きかく："},
@@ -26,7 +27,7 @@ TEST(Encoding, DecodesCp932AndReplacesBadBytesOneByOne) {
       {"C:\\\x95\x5C", "C:\\表", U"C:\\表"},
       // The vendor rows of the code page.
       {"\x87\x40", "①", U"①"},
-      {"a\x80" "b", "a\uFFFDb", U"a\uFFFDb"},
+      {"a\x80-", "a\uFFFD-", U"a\uFFFD-"},
       {"\xA0x", "\uFFFDx", U"\uFFFDx"},
       {"x\xFD\xFF", "x\uFFFD\uFFFD", U"x\uFFFD\uFFFD"},
       {"ab\x82", "ab\uFFFD", U"ab\uFFFD"},

@@ -1,8 +1,11 @@
 #include "platform/Fonts.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
 
 #include "tests/TestUtil.h"
 
@@ -13,11 +16,13 @@ using test::Sjis;
 
 constexpr Color kGround = 0x336699;
 
-FontSpec Font(std::string_view face, int height, Color color = kWhite, bool cellHeight = false) {
-  return FontSpec{std::string(face), height, cellHeight, color};
+TFont Font(std::string_view face, int height, Color color = kWhite, bool cellHeight = false) {
+  return TFont{std::string(face), height, cellHeight, color};
 }
 
-Rect Whole(const Bitmap& bitmap) { return {0, 0, bitmap.Width(), bitmap.Height()}; }
+Rect Whole(const Bitmap& bitmap) {
+  return {0, 0, bitmap.Width(), bitmap.Height()};
+}
 
 // The bounding box of the pixels that are not the ground (empty when none).
 Rect InkBox(const Bitmap& bitmap, Color ground = kGround) {
@@ -46,7 +51,7 @@ int InkCount(const Bitmap& bitmap, Color ground = kGround) {
 
 TEST(Fonts, JapaneseLineIsDrawnInsideItsCell) {
   FontEngine fonts;
-  const FontSpec font = Font(kProportionalGothic, 12);
+  const TFont font = Font(kProportionalGothic, 12);
   const std::string text = Sjis("ぼうけん かいし");
   Bitmap canvas(200, 40, kGround);
   fonts.TextOut(canvas, Whole(canvas), 10, 5, text, font);
@@ -63,14 +68,16 @@ TEST(Fonts, JapaneseLineIsDrawnInsideItsCell) {
   EXPECT_GT(ink.Height(), cell / 2);
   EXPECT_GT(InkCount(canvas), 8 * 12);
   // Hinted strokes are mostly solid, not a grey smear.
-  EXPECT_GT(std::count_if(canvas.Pixels().begin(), canvas.Pixels().end(), [](Color c) { return (c & 0xFF) >= 0xC0; }),
+  EXPECT_GT(std::count_if(canvas.Pixels().begin(), canvas.Pixels().end(),
+                          [](Color c) { return (c & 0xFF) >= 0xC0; }),
             60);
 }
 
 TEST(Fonts, InkBlendsFromTheGroundToTheColour) {
   FontEngine fonts;
   Bitmap canvas(260, 100, kButtonFace);
-  fonts.TextOut(canvas, Whole(canvas), 0, 0, "\xD3\xD9\xCA\xDE\xBD\xB8", Font(kSystemFace, 69, kNavy));
+  fonts.TextOut(canvas, Whole(canvas), 0, 0, "\xD3\xD9\xCA\xDE\xBD\xB8",
+                Font(kSystemFace, 69, kNavy));
   bool solid = false;
   for (Color c : canvas.Pixels()) {
     // Every channel lies between the ground's (0xF0) and navy's.
@@ -97,7 +104,7 @@ TEST(Fonts, WidthIsTheAdvanceOfTheDrawing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.head + c.tail);
-    const FontSpec font = Font(c.face, c.height);
+    const TFont font = Font(c.face, c.height);
     const int head = fonts.TextWidth(c.head, font);
     EXPECT_GT(head, 0);
     EXPECT_GT(fonts.TextWidth(c.head + c.tail, font), head);
@@ -117,7 +124,7 @@ TEST(Fonts, CellHeightFontHasTheCellAsked) {
   FontEngine fonts;
   for (std::string_view face : {kProportionalGothic, kFixedGothic, kSystemFace})
     for (int height : {9, 12, 16, 32, 75}) {
-      const FontSpec font = Font(face, height, kWhite, true);
+      const TFont font = Font(face, height, kWhite, true);
       EXPECT_EQ(fonts.CellHeight(font), height) << face << " " << height;
       Bitmap canvas(200, 100, kGround);
       // Japanese glyphs keep to the em box, which the cell holds (the Latin
@@ -133,7 +140,7 @@ TEST(Fonts, CellOfAnEmSizeGivesBackTheSameFont) {
   FontEngine fonts;
   for (std::string_view face : {kProportionalGothic, kSystemFace})
     for (int em : {12, 24, 64}) {
-      const FontSpec byEm = Font(face, em);
+      const TFont byEm = Font(face, em);
       const int cell = fonts.CellHeight(byEm);
       EXPECT_GE(cell, em);
       Bitmap a(300, 100, kGround), b(300, 100, kGround);
@@ -146,7 +153,7 @@ TEST(Fonts, CellOfAnEmSizeGivesBackTheSameFont) {
 TEST(Fonts, SystemFaceTakesHalfWidthKanaFromTheJapaneseFace) {
   FontEngine fonts;
   const std::string kana = "\xD3\xD9\xCA\xDE\xBD\xB8";  // ﾓﾙﾊﾞｽｸ
-  const FontSpec system = Font(kSystemFace, 40), gothic = Font(kProportionalGothic, 40);
+  const TFont system = Font(kSystemFace, 40), gothic = Font(kProportionalGothic, 40);
   EXPECT_EQ(fonts.TextWidth(kana, system), fonts.TextWidth(kana, gothic));
 
   // Same glyphs, only the baseline differs with the face's ascent.
@@ -175,7 +182,7 @@ TEST(Fonts, BackgroundFillsExactlyTheCell) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const FontSpec font = Font(c.face, c.height, kYellow, c.cellHeight);
+    const TFont font = Font(c.face, c.height, kYellow, c.cellHeight);
     Bitmap canvas(300, 80, kGround);
     fonts.TextOut(canvas, Whole(canvas), 7, 4, c.text, font, kNavy);
     const Rect cell{7, 4, 7 + fonts.TextWidth(c.text, font), 4 + fonts.CellHeight(font)};
@@ -191,7 +198,7 @@ TEST(Fonts, BackgroundFillsExactlyTheCell) {
 
 TEST(Fonts, ClippingLeavesEverythingOutsideUntouched) {
   FontEngine fonts;
-  const FontSpec font = Font(kProportionalGothic, 24, kAqua);
+  const TFont font = Font(kProportionalGothic, 24, kAqua);
   const std::string text = Sjis("#モルバスク");
   const Rect clips[] = {
       {20, 8, 70, 20},       // cuts through the glyphs
@@ -212,6 +219,52 @@ TEST(Fonts, ClippingLeavesEverythingOutsideUntouched) {
                 << px << "," << y << " clip " << clip.left << "," << clip.top << " x " << x;
           }
       }
+}
+
+// Points fontconfig at another configuration for as long as it lives.
+class FontconfigFile {
+ public:
+  explicit FontconfigFile(const std::string& path) {
+    if (const char* old = std::getenv("FONTCONFIG_FILE")) old_ = old;
+    ::setenv("FONTCONFIG_FILE", path.c_str(), 1);
+  }
+  ~FontconfigFile() {
+    if (old_)
+      ::setenv("FONTCONFIG_FILE", old_->c_str(), 1);
+    else
+      ::unsetenv("FONTCONFIG_FILE");
+  }
+  FontconfigFile(const FontconfigFile&) = delete;
+  FontconfigFile& operator=(const FontconfigFile&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(Fonts, MissingFaceNamesTheFamilyAndItsPackage) {
+  test::TempDir dir;
+  FontconfigFile noFonts(dir.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" +
+                                                     dir.File("cache") +
+                                                     "</cachedir></fontconfig>\n"));
+  struct Case {
+    std::string_view face;
+    std::string family, package;
+  };
+  const Case cases[] = {
+      {kProportionalGothic, "IPAPGothic", "fonts-ipafont-gothic"},
+      {kFixedGothic, "IPAGothic", "fonts-ipafont-gothic"},
+      {kSystemFace, "sans-serif:bold", "fonts-dejavu-core"},
+  };
+  for (const auto& c : cases) {
+    FontEngine fonts;
+    try {
+      fonts.CellHeight(Font(c.face, 12));
+      ADD_FAILURE() << c.family << " was found without fonts";
+    } catch (const std::runtime_error& e) {
+      EXPECT_THAT(e.what(),
+                  testing::AllOf(testing::HasSubstr(c.family), testing::HasSubstr(c.package)));
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,112 @@
+// Starts a program and times its window's first drawn frame. X maps a window
+// before the program has necessarily painted it, so after the map we read one
+// pixel back until it shows the expected colour.
+//
+// Usage: first-frame NAME X Y RRGGBB -- COMMAND [ARGS...]
+// Prints "PID MAP_SECONDS FRAME_SECONDS" (from the fork) as soon as it knows,
+// then waits for the program and exits with its status, so the caller can end
+// it with a signal and still collect its exit.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Probing a window that has just gone away is expected, not fatal.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+bool HasName(Display* display, Window window, const std::string& name) {
+  XTextProperty property{};
+  if (!XGetWMName(display, window, &property) || !property.value) return false;
+  bool same = name == std::string(reinterpret_cast<char*>(property.value), property.nitems);
+  XFree(property.value);
+  return same;
+}
+
+bool ShowsColour(Display* display, Window window, int x, int y, unsigned long rgb) {
+  XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return false;
+  unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+  XDestroyImage(image);
+  return pixel == rgb;
+}
+
+int Collect(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 7 || std::strcmp(argv[5], "--") != 0) {
+    std::fprintf(stderr, "usage: first-frame NAME X Y RRGGBB -- COMMAND [ARGS...]\n");
+    return 2;
+  }
+  const std::string name = argv[1];
+  const int x = std::atoi(argv[2]), y = std::atoi(argv[3]);
+  const unsigned long rgb = std::strtoul(argv[4], nullptr, 16);
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "first-frame: cannot open the display\n");
+    return 2;
+  }
+  XSetErrorHandler(IgnoreXError);
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, False);
+
+  const auto start = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ConnectionNumber(display));
+    execvp(argv[6], argv + 6);
+    std::perror(argv[6]);
+    _exit(127);
+  }
+  auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+
+  Window window = 0;
+  double mapped = 0;
+  while (seconds() < 60) {
+    while (!window && XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == MapNotify && HasName(display, event.xmap.window, name)) {
+        window = event.xmap.window;
+        mapped = seconds();
+      }
+    }
+    if (window && ShowsColour(display, window, x, y, rgb)) {
+      std::printf("%d %.4f %.4f\n", static_cast<int>(pid), mapped, seconds());
+      std::fflush(stdout);
+      XCloseDisplay(display);
+      return Collect(pid);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      std::fprintf(stderr, "first-frame: %s ended before showing a frame\n", argv[6]);
+      return 1;
+    }
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, window ? 0 : 1);
+    if (window) usleep(200);
+  }
+  std::fprintf(stderr, "first-frame: no frame from %s within 60 s\n", argv[6]);
+  kill(pid, SIGTERM);
+  Collect(pid);
+  return 1;
+}

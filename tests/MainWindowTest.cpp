@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "app/PaintWindow.h"
+#include "app/Session.h"
+#include "platform/GameError.h"
+#include "tests/GameFixture.h"
+
+namespace morvask {
+namespace {
+
+using test::GameTest;
+using test::Sjis;
+
+TEST_F(GameTest, StartsIdleWithTheMakersNameAndTheTitleAfterOneTick) {
+  TfmMain& f = Start({});
+  EXPECT_EQ(f.GameState, Idle);
+  EXPECT_TRUE(f.lbLogo1.Visible);
+  EXPECT_FALSE(f.lbLogo2.Visible);
+  EXPECT_TRUE(f.Timer.Enabled());
+  EXPECT_EQ(f.Timer.Interval(), 1000);
+  EXPECT_EQ(f.mmMes.Lines.Items(), std::vector<std::string>{Sjis("スペース キー で ぼうけん かいし")});
+  EXPECT_EQ(std::filesystem::current_path(), dir_.Path());
+  f.TimerTimer();
+  EXPECT_TRUE(f.lbLogo2.Visible);
+  EXPECT_FALSE(f.Timer.Enabled());
+}
+
+TEST_F(GameTest, ResizeCentresTheLogosFromTheOuterWidthAndDrawsNothingWhileIdle) {
+  TfmMain& f = Start({});
+  const struct {
+    int width, logo1, logo2;
+  } cases[] = {{480, 77, 82}, {481, 78, 82}, {300, -12, -8}, {100, -112, -108}};
+  for (const auto& c : cases) {
+    f.SetClientSize(c.width, 497);
+    f.FormResize();
+    EXPECT_EQ(f.lbLogo1.Left, c.logo1) << c.width;  // truncating toward zero
+    EXPECT_EQ(f.lbLogo2.Left, c.logo2) << c.width;
+  }
+  EXPECT_TRUE(f.imgField.Picture.Empty());
+}
+
+TEST_F(GameTest, MessageAreaPassesTheFocusToTheWeapon) {
+  TfmMain& f = Start({});
+  f.mmMesEnter();
+  EXPECT_EQ(f.Focus, "stWeapon");
+}
+
+TEST_F(GameTest, WithoutTheDataFolderTheArchiveIsLookedForInTheCurrentFolder) {
+  dir_.Write("Morvask.dat", test::ArchiveBytes({{"Map1.txt", "abc"}}));
+  std::filesystem::current_path(dir_.Path());
+  TfmMain f(StartOptions{(dir_.Path() / "no-such-folder").string(), 1});
+  EXPECT_NE(f.Archive.Find("map1.txt"), nullptr);
+}
+
+TEST_F(GameTest, AMissingArchiveEndsTheStartWithTheFileError) {
+  try {
+    TfmMain f(StartOptions{dir_.Path().string(), 1});
+    FAIL();
+  } catch (const GameError& e) {
+    EXPECT_EQ(WithErrorBoxPeriod(e.Message()), Sjis("ファイル Morvask.dat は開けません."));
+  }
+}
+
+TEST_F(GameTest, HandlerErrorsAreShownAndTheGameGoesOn) {
+  dir_.Write("Morvask.dat", test::ArchiveBytes({}));
+  FontEngine fonts;
+  Session session(StartOptions{dir_.Path().string(), 1}, fonts);
+  auto errors = session.Handle([](TfmMain& f) {
+    f.Hp = 5;
+    FirstByte("");
+    f.Hp = 6;
+  });
+  EXPECT_EQ(errors, std::vector<std::string>{Sjis("範囲チェックエラー.")});
+  EXPECT_EQ(session.Form().Hp, 5);
+  EXPECT_TRUE(session.Handle([](TfmMain& f) { f.FormKeyUp(VK_SPACE); }).empty());
+  EXPECT_EQ(session.Form().GameState, Walking);
+}
+
+TEST_F(GameTest, WindowRepaintsOnlyWhenSomethingChanged) {
+  dir_.Write("Morvask.dat", test::ArchiveBytes({}));
+  FontEngine fonts;
+  Session session(StartOptions{dir_.Path().string(), 1}, fonts);
+  EXPECT_TRUE(session.Paint());
+  EXPECT_EQ(session.Frame().Width(), 480);
+  EXPECT_EQ(session.Frame().Height(), 497);
+  EXPECT_FALSE(session.Paint());
+  session.Handle([](TfmMain& f) { f.FormKeyUp(VK_LEFT); });  // nothing happens while Idle
+  EXPECT_FALSE(session.Paint());
+  session.Handle([](TfmMain& f) { f.TimerTimer(); });
+  EXPECT_TRUE(session.Paint());
+  // The panel is black and the status shows in white.
+  const Bitmap& frame = session.Frame();
+  EXPECT_EQ(frame.Pixel(200, 496), kBlack);
+  EXPECT_EQ(frame.Pixel(2, 2), kButtonFace);
+}
+
+}  // namespace
+}  // namespace morvask
