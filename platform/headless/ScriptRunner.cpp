@@ -126,8 +126,12 @@ ScriptRunner::Result ScriptRunner::Run(const std::string& line) {
   } else if (command == "key" && ReadInt(in, a) && AtEnd(in)) {
     Handle([k = static_cast<int>(a)](TfmMain& f) { f.FormKeyUp(k); });
   } else if (command == "tick") {
-    if (!ReadInt(in, a)) a = 1;
-    if (!AtEnd(in) || a < 0) return Result::kUsage;
+    std::string count;
+    a = 1;
+    if (in >> count) {
+      std::istringstream number(count);
+      if (!ReadInt(number, a) || !AtEnd(number) || a < 0 || !AtEnd(in)) return Result::kUsage;
+    }
     Tick(static_cast<int>(a));
   } else if (command == "wait" && ReadInt(in, a) && a >= 0 && AtEnd(in)) {
     Wait(a);

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The game window against a minimal SDL program on the same private X server:
+# time to the first drawn frame, memory once idle, and the game's idle CPU.
+# Usage: bench/startup.sh [BUILD_DIR]
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+runs=7
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# -br: a black root, so the probe pixel is not already the window's colour.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
+[[ -s "$work/display" ]] || { cat "$work/xvfb.log" >&2; echo "startup: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy
+
+# launch NAME PROGRAM: starts it under the watcher; sets pid, frame and watcher.
+launch() {
+  : >"$work/frame"
+  "$build/bench/first-frame" "$1" 240 20 F0F0F0 -- "$2" >"$work/frame" &
+  watcher=$!
+  for _ in $(seq 600); do [[ -s "$work/frame" ]] && break; sleep 0.05; done
+  [[ -s "$work/frame" ]] || { echo "startup: no frame from $2" >&2; exit 1; }
+  read -r pid _ frame <"$work/frame"
+}
+finish() {
+  kill -TERM "$pid"
+  wait "$watcher" || { echo "startup: $1 did not exit cleanly on SIGTERM" >&2; exit 1; }
+}
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+
+declare -A times memory
+for ((i = 0; i < runs; i++)); do
+  # Interleaved, so a busy moment on the machine costs both alike.
+  for which in morvask minimal; do
+    if [[ $which == morvask ]]; then launch Morvask "$build/morvask"; else launch MinimalSdl "$build/bench/minimal-sdl"; fi
+    times[$which]+="$frame "
+    sleep 2
+    memory[$which]+="$(rss_kb "$pid") "
+    finish "$which"
+  done
+done
+
+launch Morvask "$build/morvask"
+sleep 2  # past the title's one-second timer
+before=$(ticks "$pid")
+sleep 10
+idle=$(($(ticks "$pid") - before))
+finish morvask
+
+t_game=$(tr ' ' '\n' <<<"${times[morvask]}" | grep . | median)
+t_min=$(tr ' ' '\n' <<<"${times[minimal]}" | grep . | median)
+m_game=$(tr ' ' '\n' <<<"${memory[morvask]}" | grep . | median)
+m_min=$(tr ' ' '\n' <<<"${memory[minimal]}" | grep . | median)
+awk -v g="$t_game" -v m="$t_min" \
+  'BEGIN {printf "startup: morvask %.3f s, minimal %.3f s, ratio %.2fx (goal <= 1.3x)\n", g, m, g / m}'
+awk -v g="$m_game" -v m="$m_min" \
+  'BEGIN {printf "memory: morvask %.1f MB, minimal %.1f MB, difference %+.1f MB (goal <= +25 MB)\n", g / 1024, m / 1024, (g - m) / 1024}'
+echo "idle: morvask used $idle CPU ticks in 10 s on the title screen (goal: about 0)"
