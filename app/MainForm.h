@@ -126,10 +126,12 @@ class TfmMain {
   void AddMessage(Bytes line) { mmMes.Lines.Add(std::move(line)); }
   void WalkBy(int dx, int dy);
   void LoadMapNested(const Bytes& name);
+  void DrawViewInto(Bitmap& canvas, int left, int top) const;
 
   int clientWidth_ = 480, clientHeight_ = 497, frameWidth_ = 8;
   int panelHeight_ = 80;
   int mapLoadDepth_ = 0;
+  Bitmap fieldView_;  // scratch for scaled views, reused between draws
   std::deque<std::function<void()>> posted_;
 };
 

@@ -67,12 +67,9 @@ void PaintBevel(Bitmap& canvas, const TBevel& bevel, Rect parent) {
 Bitmap PaintWindow(const TfmMain& form, FontEngine& fonts) {
   Bitmap canvas(form.ClientWidth(), form.ClientHeight(), kButtonFace);
   const Rect client{0, 0, form.ClientWidth(), form.ClientHeight()};
-  const Rect field = Intersect(form.imgField.Bounds(), client);
-  if (!form.imgField.Picture.Empty()) {
-    Bitmap clipped(field.Width(), field.Height(), kButtonFace);
-    clipped.Draw(form.imgField.Picture, 0, 0);
-    canvas.Draw(clipped, field.left, field.top);
-  }
+  // A picture larger than the field (kept from a bigger window) runs under
+  // the panel, which is painted over it.
+  canvas.Draw(form.imgField.Picture, form.imgField.Left, form.imgField.Top);
   PaintLabel(canvas, fonts, form.lbLogo1, client);
   PaintLabel(canvas, fonts, form.lbLogo2, client);
   PaintBevel(canvas, form.Bevel2, client);

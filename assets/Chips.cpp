@@ -31,7 +31,7 @@ std::map<char, Color> ReadPalette(std::string_view text) {
 
 // The art is checked by the tests; a bad file is a build-time mistake.
 Chip ReadChip(std::string_view text, const std::map<char, Color>& palette) {
-  Chip chip{Bitmap(kChipSize, kChipSize, kBlack), std::vector<uint8_t>(kChipSize * kChipSize, 0)};
+  Chip chip{Bitmap(kChipSize, kChipSize, kBlack), std::vector<uint8_t>(kChipSize * kChipSize, 0), {}, true};
   auto lines = ArtLines(text);
   if (lines.size() != kChipSize) throw std::logic_error("chip art must have 32 rows");
   for (int y = 0; y < kChipSize; ++y) {
@@ -40,11 +40,23 @@ Chip ReadChip(std::string_view text, const std::map<char, Color>& palette) {
       char c = lines[y][x];
       if (c == kMaskedPixel) {
         chip.mask[y * kChipSize + x] = 1;
+        chip.whole = false;
         continue;
       }
       auto colour = palette.find(c);
       if (colour == palette.end()) throw std::logic_error("chip art uses a colour not in the palette");
       chip.picture.Row(y)[x] = colour->second;
+    }
+  }
+  for (int y = 0; y < kChipSize; ++y) {
+    for (int x = 0; x < kChipSize;) {
+      if (chip.mask[y * kChipSize + x]) {
+        ++x;
+        continue;
+      }
+      int left = x;
+      while (x < kChipSize && !chip.mask[y * kChipSize + x]) ++x;
+      chip.opaque.push_back({y, left, x});
     }
   }
   return chip;
@@ -61,7 +73,7 @@ TImageList TImageList::GameChips() {
 
 void TImageList::Draw(Bitmap& canvas, int x, int y, int index) const {
   if (index < 0 || index >= Count()) return;
-  canvas.DrawMasked(chips_[index].picture, chips_[index].mask, x, y);
+  canvas.DrawSpans(chips_[index].picture, chips_[index].opaque, x, y);
 }
 
 }  // namespace morvask

@@ -11,6 +11,11 @@ int main(int argc, char** argv) {
       {"  of which reading and parsing the directory", "BM_ReadLayout100k", "BM_ReadFile100k"},
       {"Find at 100,000 entries / Find at 1,000 (goal: flat, about 1)", "BM_Find/100000",
        "BM_Find/1000"},
+      {"DrawField 480x416 / memcpy of its bytes (goal <= 3)", "BM_DrawField/480/416",
+       "BM_MemcpyField/480/416"},
+      {"DrawField 960x832 / memcpy of its bytes", "BM_DrawField/960/832", "BM_MemcpyField/960/832"},
+      {"A step (key release to field redrawn) / DrawField alone", "BM_Step", "BM_DrawField/480/416"},
+      {"Painting the whole window / memcpy of its bytes", "BM_PaintWindow", "BM_MemcpyWindow"},
   });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

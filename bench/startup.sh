@@ -7,8 +7,10 @@ build=$(cd "${1:-build}" && pwd)
 runs=7
 work=$(mktemp -d)
 xvfb=
+pid=
 cleanup() {
-  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
+  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
+  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -20,29 +22,32 @@ for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
 [[ -s "$work/display" ]] || { cat "$work/xvfb.log" >&2; echo "startup: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy
 
-# launch NAME PROGRAM: starts it under the watcher; sets pid, frame and watcher.
+# launch NAME PROGRAM: starts it under the watcher; sets pid, mapped, frame
+# (seconds from the fork to the window's map and to its first drawn frame).
 launch() {
   : >"$work/frame"
   "$build/bench/first-frame" "$1" 240 20 F0F0F0 -- "$2" >"$work/frame" &
   watcher=$!
   for _ in $(seq 600); do [[ -s "$work/frame" ]] && break; sleep 0.05; done
   [[ -s "$work/frame" ]] || { echo "startup: no frame from $2" >&2; exit 1; }
-  read -r pid _ frame <"$work/frame"
+  read -r pid mapped frame <"$work/frame"
 }
 finish() {
   kill -TERM "$pid"
   wait "$watcher" || { echo "startup: $1 did not exit cleanly on SIGTERM" >&2; exit 1; }
+  pid=
 }
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
-declare -A times memory
+declare -A times maps memory
 for ((i = 0; i < runs; i++)); do
   # Interleaved, so a busy moment on the machine costs both alike.
   for which in morvask minimal; do
     if [[ $which == morvask ]]; then launch Morvask "$build/morvask"; else launch MinimalSdl "$build/bench/minimal-sdl"; fi
     times[$which]+="$frame "
+    maps[$which]+="$mapped "
     sleep 2
     memory[$which]+="$(rss_kb "$pid") "
     finish "$which"
@@ -56,12 +61,16 @@ sleep 10
 idle=$(($(ticks "$pid") - before))
 finish morvask
 
-t_game=$(tr ' ' '\n' <<<"${times[morvask]}" | grep . | median)
-t_min=$(tr ' ' '\n' <<<"${times[minimal]}" | grep . | median)
-m_game=$(tr ' ' '\n' <<<"${memory[morvask]}" | grep . | median)
-m_min=$(tr ' ' '\n' <<<"${memory[minimal]}" | grep . | median)
+median_of() { tr ' ' '\n' <<<"$1" | grep . | median; }
+t_game=$(median_of "${times[morvask]}")
+t_min=$(median_of "${times[minimal]}")
+m_game=$(median_of "${memory[morvask]}")
+m_min=$(median_of "${memory[minimal]}")
 awk -v g="$t_game" -v m="$t_min" \
   'BEGIN {printf "startup: morvask %.3f s, minimal %.3f s, ratio %.2fx (goal <= 1.3x)\n", g, m, g / m}'
+# Mapping alone comes before the first frame, so it is shown but not judged.
+awk -v g="$(median_of "${maps[morvask]}")" -v m="$(median_of "${maps[minimal]}")" \
+  'BEGIN {printf "  (window mapped: morvask %.3f s, minimal %.3f s)\n", g, m}'
 awk -v g="$m_game" -v m="$m_min" \
   'BEGIN {printf "memory: morvask %.1f MB, minimal %.1f MB, difference %+.1f MB (goal <= +25 MB)\n", g / 1024, m / 1024, (g - m) / 1024}'
 echo "idle: morvask used $idle CPU ticks in 10 s on the title screen (goal: about 0)"

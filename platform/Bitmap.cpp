@@ -26,23 +26,20 @@ void Bitmap::Draw(const Bitmap& src, int x, int y) {
     std::memcpy(Row(y + sy + row) + x + sx, src.Row(sy + row) + sx, sizeof(Color) * w);
 }
 
-void Bitmap::DrawMasked(const Bitmap& src, const std::vector<uint8_t>& mask, int x, int y) {
-  for (int sy = 0; sy < src.height_; ++sy) {
-    int dy = y + sy;
+void Bitmap::DrawSpans(const Bitmap& src, const std::vector<Span>& spans, int x, int y) {
+  for (const Span& span : spans) {
+    int dy = y + span.y;
     if (dy < 0 || dy >= height_) continue;
-    const Color* from = src.Row(sy);
-    const uint8_t* masked = mask.data() + static_cast<size_t>(sy) * src.width_;
-    Color* to = Row(dy);
-    for (int sx = 0; sx < src.width_; ++sx) {
-      int dx = x + sx;
-      if (dx >= 0 && dx < width_ && !masked[sx]) to[dx] = from[sx];
-    }
+    int left = std::max(x + span.left, 0), right = std::min(x + span.right, width_);
+    if (left >= right) continue;
+    std::memcpy(Row(dy) + left, src.Row(span.y) + (left - x), sizeof(Color) * (right - left));
   }
 }
 
 void Bitmap::StretchDraw(Rect dest, const Bitmap& src) {
   int dw = dest.Width(), dh = dest.Height();
   if (dw <= 0 || dh <= 0 || src.Empty()) return;
+  if (dw == src.width_ && dh == src.height_) return Draw(src, dest.left, dest.top);
   // Source column of every destination column, computed once.
   int left = std::max(dest.left, 0), right = std::min(dest.right, width_);
   if (left >= right) return;

@@ -42,9 +42,12 @@ class Bitmap {
   void FillRect(Rect rect, Color color);
   // Copies src with its top-left at (x, y), clipped.
   void Draw(const Bitmap& src, int x, int y);
-  // Copies src where mask is 0 (one byte a pixel, src's size); masked
-  // pixels leave this bitmap unchanged.
-  void DrawMasked(const Bitmap& src, const std::vector<uint8_t>& mask, int x, int y);
+  // Copies the given runs of src's pixels (a mask turned into row spans, so
+  // unmasked stretches go by memcpy); pixels outside them stay unchanged.
+  struct Span {
+    int y, left, right;
+  };
+  void DrawSpans(const Bitmap& src, const std::vector<Span>& spans, int x, int y);
   // Nearest-neighbour stretch of the whole of src into dest, clipped.
   void StretchDraw(Rect dest, const Bitmap& src);
 

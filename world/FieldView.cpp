@@ -18,26 +18,49 @@ Rect FitView(int w, int h) {
   return {0, (h - s) / 2, w, (s + h) / 2};
 }
 
+// Paints the bitmap outside inner.
+void FillAround(Bitmap& b, Rect inner, Color color) {
+  b.FillRect({0, 0, b.Width(), inner.top}, color);
+  b.FillRect({0, inner.bottom, b.Width(), b.Height()}, color);
+  b.FillRect({0, inner.top, inner.left, inner.bottom}, color);
+  b.FillRect({inner.right, inner.top, b.Width(), inner.bottom}, color);
+}
+
 }  // namespace
+
+// Every cell is painted whole (white under masked pixels and under indexes
+// without a picture, as on a new bitmap), so the view needs no clearing and
+// at the design size is drawn straight into the picture.
+void TfmMain::DrawViewInto(Bitmap& canvas, int left, int top) const {
+  for (int i = 0; i < kViewColumns; ++i) {
+    for (int j = 0; j < kViewRows; ++j) {
+      const int x = left + kChipSize * i, y = top + kChipSize * j;
+      const Rect cell{x, y, x + kChipSize, y + kChipSize};
+      const int32_t t = (i == 7 && j == 6) ? 0 : TileAt(AddWrap(PlayerX, i - 7), AddWrap(PlayerY, j - 6));
+      if (t < 0) {
+        canvas.FillRect(cell, kBlack);
+        continue;
+      }
+      if (t >= ilChips.Count() || !ilChips[t].whole) canvas.FillRect(cell, kWhite);
+      ilChips.Draw(canvas, x, y, t);
+    }
+  }
+}
 
 void TfmMain::DrawField() {
   if (GameState != Walking) return;
-  Bitmap view(kViewWidth, kViewHeight);
-  for (int i = 0; i < kViewColumns; ++i) {
-    for (int j = 0; j < kViewRows; ++j) {
-      const int x = kChipSize * i, y = kChipSize * j;
-      if (i == 7 && j == 6) {
-        ilChips.Draw(view, x, y, 0);
-        continue;
-      }
-      const int32_t t = TileAt(AddWrap(PlayerX, i - 7), AddWrap(PlayerY, j - 6));
-      if (t < 0) view.FillRect({x, y, x + kChipSize, y + kChipSize}, kBlack);
-      else ilChips.Draw(view, x, y, t);
-    }
+  Bitmap& picture = imgField.Picture;
+  if (picture.Width() != imgField.Width || picture.Height() != imgField.Height)
+    picture = Bitmap(imgField.Width, imgField.Height, kButtonFace);
+  const Rect fit = FitView(imgField.Width, imgField.Height);
+  FillAround(picture, fit, kButtonFace);
+  if (fit.Width() == kViewWidth && fit.Height() == kViewHeight) {
+    DrawViewInto(picture, fit.left, fit.top);
+    return;
   }
-  Bitmap picture(imgField.Width, imgField.Height, kButtonFace);
-  picture.StretchDraw(FitView(imgField.Width, imgField.Height), view);
-  imgField.Picture = std::move(picture);
+  if (fieldView_.Empty()) fieldView_ = Bitmap(kViewWidth, kViewHeight);
+  DrawViewInto(fieldView_, 0, 0);
+  picture.StretchDraw(fit, fieldView_);
 }
 
 }  // namespace morvask

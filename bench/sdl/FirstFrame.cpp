@@ -5,7 +5,8 @@
 // Usage: first-frame NAME X Y RRGGBB -- COMMAND [ARGS...]
 // Prints "PID MAP_SECONDS FRAME_SECONDS" (from the fork) as soon as it knows,
 // then waits for the program and exits with its status, so the caller can end
-// it with a signal and still collect its exit.
+// it with a signal and still collect its exit. The program's own stdout goes
+// to stderr.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
   const pid_t pid = fork();
   if (pid == 0) {
     close(ConnectionNumber(display));
+    dup2(STDERR_FILENO, STDOUT_FILENO);  // our line is the only thing on stdout
     execvp(argv[6], argv + 6);
     std::perror(argv[6]);
     _exit(127);
