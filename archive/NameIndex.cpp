@@ -19,52 +19,52 @@ uint64_t LowerAscii8(uint64_t x) {
   return x | (upper >> 2);
 }
 
-// Every input bit must reach the low bits, which pick the slot.
 uint64_t Mix(uint64_t h, uint64_t word) {
   h = (h ^ word) * 0x9E3779B97F4A7C15ull;
-  h ^= h >> 32;
-  h *= 0xD6E8FEB86659FD93ull;
-  return h ^ (h >> 32);
+  return (h << 29) | (h >> 35);
 }
 
-uint64_t HashFolded(std::string_view text) {
-  uint64_t h = text.size();
+// Every input bit must reach the low bits, which pick the slot.
+uint64_t Finish(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 33);
+}
+
+uint64_t LoadTail(const char* p, size_t n) {
+  uint64_t w = 0;
+  std::memcpy(&w, p, n);
+  return w;
+}
+
+// The folded text's bytes, hashed as they stand (folding lowers ASCII too).
+uint64_t KeyHashFolded(std::string_view text) {
+  const std::string folded = FoldCase(text);
+  uint64_t h = folded.size();
   size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    h = Mix(h, w);
-  }
-  if (i < text.size()) {
-    uint64_t w = 0;
-    std::memcpy(&w, text.data() + i, text.size() - i);
-    h = Mix(h, w);
-  }
-  return h;
+  for (; i + 8 <= folded.size(); i += 8) h = Mix(h, LoadTail(folded.data() + i, 8));
+  if (i < folded.size()) h = Mix(h, LoadTail(folded.data() + i, folded.size() - i));
+  return Finish(h);
 }
 
-bool AllAscii(std::string_view text) {
-  for (unsigned char c : text)
-    if (c >= 0x80) return false;
-  return true;
-}
-
-// Hash of the text with letter case folded.
+// Hash of the text with letter case folded. Pure ASCII folds eight bytes at
+// a time; double-byte text is folded character by character first.
 uint64_t KeyHash(std::string_view text) {
-  if (!AllAscii(text)) return HashFolded(FoldCase(text));
   uint64_t h = text.size();
   size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
+    uint64_t w = LoadTail(text.data() + i, 8);
+    if (w & kHighBits) return KeyHashFolded(text);
     h = Mix(h, LowerAscii8(w));
   }
   if (i < text.size()) {
-    uint64_t w = 0;
-    std::memcpy(&w, text.data() + i, text.size() - i);
+    uint64_t w = LoadTail(text.data() + i, text.size() - i);
+    if (w & kHighBits) return KeyHashFolded(text);
     h = Mix(h, LowerAscii8(w));
   }
-  return h;
+  return Finish(h);
 }
 
 }  // namespace
@@ -79,16 +79,24 @@ void NameIndex::Build(const std::vector<LlaEntry>& entries) {
   while (capacity < entries.size() * 2) capacity *= 2;
   slots_.assign(capacity, 0);
   mask_ = capacity - 1;
+  // Hashes first, in one sequential pass, so the slot of an entry a few
+  // places ahead can be fetched while this one is placed: the placing is
+  // bound by memory latency, not by work.
+  std::vector<uint64_t> hashes(entries.size());
+  for (size_t k = 0; k < entries.size(); ++k) hashes[k] = KeyHash(DirectoryKey(entries[k].name));
+  constexpr size_t kAhead = 16;
   for (size_t k = 0; k < entries.size(); ++k) {
+    if (k + kAhead < entries.size()) __builtin_prefetch(&slots_[hashes[k + kAhead] & mask_], 1);
     std::string_view key = DirectoryKey(entries[k].name);
-    for (uint64_t slot = KeyHash(key) & mask_;; slot = (slot + 1) & mask_) {
+    for (uint64_t slot = hashes[k] & mask_;; slot = (slot + 1) & mask_) {
       uint32_t held = slots_[slot];
       if (held == 0) {
         slots_[slot] = static_cast<uint32_t>(k + 1);
         break;
       }
       // An earlier entry with the same key keeps the slot: first match wins.
-      if (SameTextIgnoringCase(DirectoryKey(entries[held - 1].name), key)) break;
+      if (hashes[held - 1] == hashes[k] && SameTextIgnoringCase(DirectoryKey(entries[held - 1].name), key))
+        break;
     }
   }
 }

@@ -59,7 +59,7 @@ while :; do
   ((SECONDS < deadline)) || fail "no Morvask window within 45 s"
   sleep 0.05
 done
-shot start
+shot start || fail "no screenshot of window $id"
 # The title waits one second from the window being shown. Only a screenshot
 # finished well inside that second can tell whether the title is missing.
 prompt=$((($(date +%s%N) - not_shown_at) < 700000000))
@@ -92,7 +92,7 @@ sleep 3
 idle=$(($(ticks) - before))
 ((idle <= 2)) || fail "busy while idle on the title: $idle ticks in 3 s"
 
-xdotool windowfocus --sync "$id"
+timeout 20 xdotool windowfocus --sync "$id" || fail "cannot focus window $id"
 xdotool key space
 deadline=$((SECONDS + 30))
 until shot field && (($(count "$work/field.png" 480x400+0+0 F0F0F0) < 19200)); do
