@@ -9,18 +9,17 @@ work=$(mktemp -d)
 xvfb=
 pid=
 cleanup() {
-  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null
-  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null
+  set +e
+  if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null; fi
+  if [[ -n "$xvfb" ]]; then kill "$xvfb" 2>/dev/null && wait "$xvfb"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 # -br: a black root, so the probe pixel is not already the window's colour.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || { cat "$work/xvfb.log" >&2; echo "startup: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy
+source "$(dirname "$0")/../scripts/xvfb.bash"
+start_xvfb "$work" -br
+export SDL_AUDIODRIVER=dummy
 
 # launch NAME PROGRAM: starts it under the watcher; sets pid, mapped, frame
 # (seconds from the fork to the window's map and to its first drawn frame).

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <string_view>
 
@@ -38,16 +39,28 @@ int Dpi() {
   return static_cast<int>(hdpi + 0.5f);
 }
 
+// The timer is set up after the video: asked for together, SDL readies it
+// first and the window comes later.
 struct SdlSubsystems {
   bool ok;
-  SdlSubsystems() : ok(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0) {}
+  SdlSubsystems() : ok(SDL_Init(SDL_INIT_VIDEO) == 0) {}
   ~SdlSubsystems() { SDL_Quit(); }
 };
+
+// Finding and opening the faces takes about as long as SDL's start, so it
+// runs beside it; nothing else touches the engine until it is handed over.
+std::unique_ptr<FontEngine> OpenFonts() {
+  auto fonts = std::make_unique<FontEngine>();
+  for (std::string_view face : {kProportionalGothic, kFixedGothic, kSystemFace})
+    fonts->TextWidth("Morvask", TFont{std::string(face), 16, false, kBlack});
+  return fonts;
+}
 
 }  // namespace
 
 int main(int, char** argv) {
   // The window surface is far lighter than a GL renderer for our bitmaps.
+  auto fontsReady = std::async(std::launch::async, OpenFonts);
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SdlSubsystems sdl;
@@ -56,18 +69,21 @@ int main(int, char** argv) {
               << "); set DISPLAY to run the game in a window\n";
     return 1;
   }
-  FontEngine fonts;
   StartOptions options{DataFolder(argv[0]), static_cast<uint32_t>(std::time(nullptr))};
   const int dpi = Dpi();
+  std::unique_ptr<FontEngine> fonts;
   std::unique_ptr<Session> session;
   try {
-    session = std::make_unique<Session>(options, fonts, dpi);
+    fonts = fontsReady.get();
+    session = std::make_unique<Session>(options, *fonts, dpi);
   } catch (const std::exception& e) {
     ShowErrorBox(nullptr, ErrorBoxText(e));
     return 1;
   }
   try {
     SdlWindow window("Morvask", session->Form().ClientWidth(), session->Form().ClientHeight());
+    if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0)
+      throw std::runtime_error(std::string("no timer: ") + SDL_GetError());
     RunEventLoop(*session, window);
   } catch (const std::exception& e) {
     std::cerr << "morvask: " << e.what() << "\n";

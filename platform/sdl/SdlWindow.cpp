@@ -107,7 +107,7 @@ void RunEventLoop(Session& session, SdlWindow& window) {
   };
   timer.Sync(session.Form().Timer);
   session.Paint();
-  window.Present(session.Frame());
+  // Drawing into a window that is not mapped yet is thrown away.
   SDL_ShowWindow(window.Get());
   window.Present(session.Frame());
 

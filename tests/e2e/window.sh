@@ -6,8 +6,9 @@ source "$(dirname "$0")/common.bash"
 xvfb=
 game=
 cleanup() {
-  [[ -n "$game" ]] && kill "$game" 2>/dev/null
-  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null
+  set +e
+  if [[ -n "$game" ]]; then kill "$game" 2>/dev/null; fi
+  if [[ -n "$xvfb" ]]; then kill "$xvfb" 2>/dev/null && wait "$xvfb"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -32,14 +33,8 @@ expect_eq "$rc" 1 "exit status without a display"
 expect_eq "$(wc -l <"$work/nodisplay.err")" 1 "stderr lines without a display"
 grep -qi display "$work/nodisplay.err" || fail "message without a display: $(cat "$work/nodisplay.err")"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-deadline=$((SECONDS + 30))
-until [[ -s "$work/display" ]]; do
-  ((SECONDS < deadline)) || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-export DISPLAY=":$(cat "$work/display")"
+source "$SOURCE/scripts/xvfb.bash"
+start_xvfb "$work" || fail "no X server"
 
 SDL_AUDIODRIVER=dummy timeout 60 "$BUILD/morvask" 2>"$work/game.err" &
 game=$!
@@ -55,8 +50,8 @@ while :; do
   checked_at=$(date +%s%N)
   viewable && break
   not_shown_at=$checked_at
-  kill -0 "$game" 2>/dev/null || fail "the game ended before showing its window: $(cat "$work/game.err")"
-  ((SECONDS < deadline)) || fail "no Morvask window within 45 s"
+  kill -0 "$game" 2>/dev/null || fail "the game ended before showing its window on $DISPLAY: $(cat "$work/game.err")"
+  ((SECONDS < deadline)) || fail "no Morvask window within 45 s: $(cat "$work/game.err")"
   sleep 0.05
 done
 shot start || fail "no screenshot of window $id"

@@ -1,0 +1,22 @@
+# A private X server for tests and benchmarks. Source it, then
+#   start_xvfb DIR [XVFB_ARGS…]
+# sets $xvfb (its pid) and exports DISPLAY, once the server takes clients.
+# Output goes to DIR/xvfb.log: a server left holding a caller's pipe (ctest's)
+# would stall it. -noreset: no regeneration each time a probe client leaves.
+start_xvfb() {
+  local dir=$1
+  shift
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset "$@" \
+    3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  xvfb=$!
+  local deadline=$((SECONDS + 30))
+  until (($(wc -l <"$dir/display") > 0)) && DISPLAY=":$(cat "$dir/display")" xdpyinfo >/dev/null 2>&1; do
+    if ((SECONDS >= deadline)); then
+      echo "Xvfb did not start: $(cat "$dir/xvfb.log")" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  DISPLAY=":$(cat "$dir/display")"
+  export DISPLAY
+}
