@@ -18,7 +18,7 @@ constexpr const char* kUsage =
     "usage: morvask-script [--data DIR] [--seed N] < SCRIPT\n"
     "Runs the game without a window: one command a line, JSON lines out.\n"
     "Commands: space left up right down enter backspace | key N | tick [N] | wait MS |\n"
-    "          resize W H | focus memo | tile X Y | state | snap FILE | snap-window FILE\n"
+    "          resize W H (1 to 16384) | focus memo | tile X Y | state | snap FILE | snap-window FILE\n"
     "Blank lines and lines starting with # are skipped.\n";
 
 std::string DefaultDataFolder() {

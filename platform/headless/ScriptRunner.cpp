@@ -19,6 +19,9 @@ const std::map<std::string, int> kKeys = {{"space", VK_SPACE}, {"left", VK_LEFT}
                                           {"down", VK_DOWN},   {"enter", VK_RETURN},
                                           {"backspace", VK_BACK}};
 
+// Larger than any screen; keeps a typo from asking for gigabytes of bitmap.
+constexpr int64_t kMaxClientSide = 16384;
+
 const char* StateName(int32_t state) {
   switch (state) {
     case Idle: return "Idle";
@@ -135,7 +138,8 @@ ScriptRunner::Result ScriptRunner::Run(const std::string& line) {
     Tick(static_cast<int>(a));
   } else if (command == "wait" && ReadInt(in, a) && a >= 0 && AtEnd(in)) {
     Wait(a);
-  } else if (command == "resize" && ReadInt(in, a) && ReadInt(in, b) && a > 0 && b > 0 && AtEnd(in)) {
+  } else if (command == "resize" && ReadInt(in, a) && ReadInt(in, b) && a > 0 && b > 0 &&
+             a <= kMaxClientSide && b <= kMaxClientSide && AtEnd(in)) {
     session_.Form().SetClientSize(static_cast<int>(a), static_cast<int>(b));
     Handle([](TfmMain& f) { f.FormResize(); });
   } else if (command == "focus") {
