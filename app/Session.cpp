@@ -10,8 +10,8 @@ std::string ErrorBoxText(const std::exception& error) {
   return WithErrorBoxPeriod(error.what());
 }
 
-Session::Session(const StartOptions& options, FontEngine& fonts, int dpi)
-    : fonts_(fonts), form_(std::make_unique<TfmMain>(options)) {
+Session::Session(const StartOptions& options, int dpi)
+    : form_(std::make_unique<TfmMain>(options)) {
   if (dpi != 96) form_->ScaleBy(dpi, 96);
   Handle([](TfmMain& form) { form.FormResize(); });
 }
@@ -35,8 +35,8 @@ std::vector<std::string> Session::Handle(const std::function<void(TfmMain&)>& ha
   return errors;
 }
 
-bool Session::Paint() {
-  Bitmap next = PaintWindow(*form_, fonts_);
+bool Session::Paint(FontEngine& fonts) {
+  Bitmap next = PaintWindow(*form_, fonts);
   if (next == frame_) return false;
   frame_ = std::move(next);
   return true;

@@ -19,7 +19,7 @@ class Session {
  public:
   // Creates the window as the toolkit shows it: the client area, then a
   // first resize. Raises what the window's creation raises.
-  Session(const StartOptions& options, FontEngine& fonts, int dpi = 96);
+  explicit Session(const StartOptions& options, int dpi = 96);
 
   TfmMain& Form() { return *form_; }
   const TfmMain& Form() const { return *form_; }
@@ -29,11 +29,10 @@ class Session {
   std::vector<std::string> Handle(const std::function<void(TfmMain&)>& handler);
 
   // Paints the window; true when the picture differs from the last one.
-  bool Paint();
+  bool Paint(FontEngine& fonts);
   const Bitmap& Frame() const { return frame_; }
 
  private:
-  FontEngine& fonts_;
   std::unique_ptr<TfmMain> form_;
   Bitmap frame_;
 };

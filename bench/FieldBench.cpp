@@ -32,7 +32,7 @@ struct Game {
   FontEngine fonts;
   std::filesystem::path cwd = std::filesystem::current_path();
   std::string data = FieldDataFolder();
-  Session session{StartOptions{data, 1}, fonts};
+  Session session{StartOptions{data, 1}};
   explicit Game(int width, int height) {
     session.Form().SetClientSize(width, height + 81);
     session.Handle([](TfmMain& f) { f.FormKeyUp(VK_SPACE); });
@@ -79,7 +79,7 @@ void BM_PaintWindow(benchmark::State& state) {
   Game game(480, 416);
   for (auto _ : state) {
     game.session.Form().mmMes.Lines.Add("x");  // something changed, so it paints
-    benchmark::DoNotOptimize(game.session.Paint());
+    benchmark::DoNotOptimize(game.session.Paint(game.fonts));
   }
 }
 BENCHMARK(BM_PaintWindow)->Unit(benchmark::kMicrosecond);

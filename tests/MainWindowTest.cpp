@@ -64,7 +64,7 @@ TEST_F(GameTest, AMissingArchiveEndsTheStartWithTheFileError) {
 TEST_F(GameTest, HandlerErrorsAreShownAndTheGameGoesOn) {
   dir_.Write("Morvask.dat", test::ArchiveBytes({}));
   FontEngine fonts;
-  Session session(StartOptions{dir_.Path().string(), 1}, fonts);
+  Session session(StartOptions{dir_.Path().string(), 1});
   auto errors = session.Handle([](TfmMain& f) {
     f.Hp = 5;
     FirstByte("");
@@ -79,15 +79,15 @@ TEST_F(GameTest, HandlerErrorsAreShownAndTheGameGoesOn) {
 TEST_F(GameTest, WindowRepaintsOnlyWhenSomethingChanged) {
   dir_.Write("Morvask.dat", test::ArchiveBytes({}));
   FontEngine fonts;
-  Session session(StartOptions{dir_.Path().string(), 1}, fonts);
-  EXPECT_TRUE(session.Paint());
+  Session session(StartOptions{dir_.Path().string(), 1});
+  EXPECT_TRUE(session.Paint(fonts));
   EXPECT_EQ(session.Frame().Width(), 480);
   EXPECT_EQ(session.Frame().Height(), 497);
-  EXPECT_FALSE(session.Paint());
+  EXPECT_FALSE(session.Paint(fonts));
   session.Handle([](TfmMain& f) { f.FormKeyUp(VK_LEFT); });  // nothing happens while Idle
-  EXPECT_FALSE(session.Paint());
+  EXPECT_FALSE(session.Paint(fonts));
   session.Handle([](TfmMain& f) { f.TimerTimer(); });
-  EXPECT_TRUE(session.Paint());
+  EXPECT_TRUE(session.Paint(fonts));
   // The panel is black and the status shows in white.
   const Bitmap& frame = session.Frame();
   EXPECT_EQ(frame.Pixel(200, 496), kBlack);

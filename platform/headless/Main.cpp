@@ -57,12 +57,12 @@ int main(int argc, char** argv) {
   FontEngine fonts;
   std::unique_ptr<Session> session;
   try {
-    session = std::make_unique<Session>(options, fonts);
+    session = std::make_unique<Session>(options);
   } catch (const std::exception& e) {
     std::cout << nlohmann::json{{"error", SjisToUtf8(ErrorBoxText(e))}}.dump() << std::endl;
     return 1;
   }
-  ScriptRunner runner(*session, std::cout);
+  ScriptRunner runner(*session, fonts, std::cout);
   std::string line;
   while (std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

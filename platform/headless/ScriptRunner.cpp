@@ -156,7 +156,7 @@ ScriptRunner::Result ScriptRunner::Run(const std::string& line) {
     if (!(in >> path) || !AtEnd(in)) return Result::kUsage;
     if (command == "snap") Snap(session_.Form().imgField.Picture, path);
     else {
-      session_.Paint();
+      session_.Paint(fonts_);
       Snap(session_.Frame(), path);
     }
   } else {

@@ -13,7 +13,8 @@ namespace morvask {
 
 class ScriptRunner {
  public:
-  ScriptRunner(Session& session, std::ostream& out) : session_(session), out_(out) {}
+  ScriptRunner(Session& session, FontEngine& fonts, std::ostream& out)
+      : session_(session), fonts_(fonts), out_(out) {}
 
   enum class Result { kOk, kUsage };
   // Runs one script line.
@@ -29,6 +30,7 @@ class ScriptRunner {
   void PrintError(const std::string& sjis);
 
   Session& session_;
+  FontEngine& fonts_;
   std::ostream& out_;
   int64_t now_ = 0;
   int64_t nextTick_ = 0;

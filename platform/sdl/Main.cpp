@@ -71,11 +71,9 @@ int main(int, char** argv) {
   }
   StartOptions options{DataFolder(argv[0]), static_cast<uint32_t>(std::time(nullptr))};
   const int dpi = Dpi();
-  std::unique_ptr<FontEngine> fonts;
   std::unique_ptr<Session> session;
   try {
-    fonts = fontsReady.get();
-    session = std::make_unique<Session>(options, *fonts, dpi);
+    session = std::make_unique<Session>(options, dpi);
   } catch (const std::exception& e) {
     ShowErrorBox(nullptr, ErrorBoxText(e));
     return 1;
@@ -84,7 +82,8 @@ int main(int, char** argv) {
     SdlWindow window("Morvask", session->Form().ClientWidth(), session->Form().ClientHeight());
     if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0)
       throw std::runtime_error(std::string("no timer: ") + SDL_GetError());
-    RunEventLoop(*session, window);
+    std::unique_ptr<FontEngine> fonts = fontsReady.get();
+    RunEventLoop(*session, *fonts, window);
   } catch (const std::exception& e) {
     std::cerr << "morvask: " << e.what() << "\n";
     return 1;

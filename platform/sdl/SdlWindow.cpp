@@ -98,15 +98,15 @@ void ShowErrorBox(SDL_Window* parent, const std::string& sjis) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kCaption, text.c_str(), parent);
 }
 
-void RunEventLoop(Session& session, SdlWindow& window) {
+void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window) {
   TimerDriver timer;
   auto handle = [&](const std::function<void(TfmMain&)>& handler) {
     for (const auto& error : session.Handle(handler)) ShowErrorBox(window.Get(), error);
     timer.Sync(session.Form().Timer);
-    if (session.Paint()) window.Present(session.Frame());
+    if (session.Paint(fonts)) window.Present(session.Frame());
   };
   timer.Sync(session.Form().Timer);
-  session.Paint();
+  session.Paint(fonts);
   // Drawing into a window that is not mapped yet is thrown away.
   SDL_ShowWindow(window.Get());
   window.Present(session.Frame());

@@ -30,7 +30,7 @@ class SdlWindow {
 };
 
 // Runs the event loop until the window closes.
-void RunEventLoop(Session& session, SdlWindow& window);
+void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window);
 
 // The error box: caption "Morvask", stop icon, OK. Shift-JIS text.
 void ShowErrorBox(SDL_Window* parent, const std::string& sjis);
