@@ -10,8 +10,8 @@ using namespace app_texts;
 
 namespace {
 
-TLabel MakeLabel(std::string name, int left, int top, int width, int height, std::string_view caption,
-                 TFont font) {
+TLabel MakeLabel(std::string name, int left, int top, int width, int height,
+                 std::string_view caption, TFont font) {
   TLabel label;
   label.Name = std::move(name);
   label.Left = left;
@@ -102,9 +102,9 @@ void TfmMain::SetClientSize(int width, int height) {
 
 void TfmMain::ScaleBy(int num, int den) {
   auto scale = [&](int v) { return v * num / den; };
-  for (TControl* c : std::initializer_list<TControl*>{&lbLogo1, &lbLogo2, &Label1, &Label3, &Label5,
-                                                      &lbHP, &lbLV, &lbEXP, &Bevel1, &stWeapon,
-                                                      &mmMes}) {
+  for (TControl* c :
+       std::initializer_list<TControl*>{&lbLogo1, &lbLogo2, &Label1, &Label3, &Label5, &lbHP, &lbLV,
+                                        &lbEXP, &Bevel1, &stWeapon, &mmMes}) {
     c->Left = scale(c->Left);
     c->Top = scale(c->Top);
     c->Width = scale(c->Width);
@@ -126,7 +126,9 @@ void TfmMain::FormResize() {
   DrawField();
 }
 
-void TfmMain::mmMesEnter() { Focus = stWeapon.Name; }
+void TfmMain::mmMesEnter() {
+  Focus = stWeapon.Name;
+}
 
 void TfmMain::TimerTimer() {
   if (GameState == Credits) {

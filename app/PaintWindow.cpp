@@ -7,7 +7,9 @@ namespace {
 
 constexpr Color kBevelShadow = 0xA0A0A0;
 
-Rect Offset(Rect r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+Rect Offset(Rect r, int dx, int dy) {
+  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 Rect Intersect(Rect a, Rect b) {
   return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -76,8 +78,8 @@ Bitmap PaintWindow(const TfmMain& form, FontEngine& fonts) {
 
   const Rect panel = Intersect(form.Panel1.Bounds(), client);
   canvas.FillRect(panel, form.Panel1.Color);
-  for (const TLabel* label : {&form.Label1, &form.Label3, &form.Label5, &form.lbHP, &form.lbLV,
-                              &form.lbEXP})
+  for (const TLabel* label :
+       {&form.Label1, &form.Label3, &form.Label5, &form.lbHP, &form.lbLV, &form.lbEXP})
     PaintLabel(canvas, fonts, *label, form.Panel1.Bounds());
   PaintBevel(canvas, form.Bevel1, form.Panel1.Bounds());
   PaintLabel(canvas, fonts, form.stWeapon, form.Panel1.Bounds());

@@ -6,12 +6,12 @@
 namespace morvask {
 
 std::string ErrorBoxText(const std::exception& error) {
-  if (auto* game = dynamic_cast<const GameError*>(&error)) return WithErrorBoxPeriod(game->Message());
+  if (auto* game = dynamic_cast<const GameError*>(&error))
+    return WithErrorBoxPeriod(game->Message());
   return WithErrorBoxPeriod(error.what());
 }
 
-Session::Session(const StartOptions& options, int dpi)
-    : form_(std::make_unique<TfmMain>(options)) {
+Session::Session(const StartOptions& options, int dpi) : form_(std::make_unique<TfmMain>(options)) {
   if (dpi != 96) form_->ScaleBy(dpi, 96);
   Handle([](TfmMain& form) { form.FormResize(); });
 }

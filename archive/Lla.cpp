@@ -50,8 +50,7 @@ bool TLla::Extract(std::string_view name, MemoryStream* destination) const {
 }
 
 void TLla::ExtractEntry(const FileInLla& entry, MemoryStream& destination) const {
-  if (entry.size < 0 || entry.offset + entry.size > FileSize(stream_.Get()))
-    ThrowStreamReadError();
+  if (entry.size < 0 || entry.offset + entry.size > FileSize(stream_.Get())) ThrowStreamReadError();
   size_t previousSize = destination.Data().size();
   auto room = destination.Reserve(static_cast<size_t>(entry.size));
   if (!ReadExactly(stream_.Get(), entry.offset, room.data(), room.size())) {

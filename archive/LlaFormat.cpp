@@ -64,7 +64,8 @@ std::optional<LlaLayout> ReadLlaLayout(int fd, int64_t fileSize) {
       break;
     }
     int32_t size = LittleEndian32(nul + 1);
-    layout.entries.push_back({std::string_view(s, static_cast<size_t>(nul - s)), dataPosition, size});
+    layout.entries.push_back(
+        {std::string_view(s, static_cast<size_t>(nul - s)), dataPosition, size});
     dataPosition += size;
     s = nul + 5;
   }

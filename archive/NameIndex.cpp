@@ -95,7 +95,8 @@ void NameIndex::Build(const std::vector<LlaEntry>& entries) {
         break;
       }
       // An earlier entry with the same key keeps the slot: first match wins.
-      if (hashes[held - 1] == hashes[k] && SameTextIgnoringCase(DirectoryKey(entries[held - 1].name), key))
+      if (hashes[held - 1] == hashes[k] &&
+          SameTextIgnoringCase(DirectoryKey(entries[held - 1].name), key))
         break;
     }
   }

@@ -25,13 +25,17 @@ std::vector<std::string_view> ArtLines(std::string_view text) {
 
 std::map<char, Color> ReadPalette(std::string_view text) {
   std::map<char, Color> palette;
-  for (auto line : ArtLines(text)) palette[line[0]] = std::stoul(std::string(line.substr(3, 6)), nullptr, 16);
+  for (auto line : ArtLines(text))
+    palette[line[0]] = std::stoul(std::string(line.substr(3, 6)), nullptr, 16);
   return palette;
 }
 
 // The art is checked by the tests; a bad file is a build-time mistake.
 Chip ReadChip(std::string_view text, const std::map<char, Color>& palette) {
-  Chip chip{Bitmap(kChipSize, kChipSize, kBlack), std::vector<uint8_t>(kChipSize * kChipSize, 0), {}, true};
+  Chip chip{Bitmap(kChipSize, kChipSize, kBlack),
+            std::vector<uint8_t>(kChipSize * kChipSize, 0),
+            {},
+            true};
   auto lines = ArtLines(text);
   if (lines.size() != kChipSize) throw std::logic_error("chip art must have 32 rows");
   for (int y = 0; y < kChipSize; ++y) {
@@ -44,7 +48,8 @@ Chip ReadChip(std::string_view text, const std::map<char, Color>& palette) {
         continue;
       }
       auto colour = palette.find(c);
-      if (colour == palette.end()) throw std::logic_error("chip art uses a colour not in the palette");
+      if (colour == palette.end())
+        throw std::logic_error("chip art uses a colour not in the palette");
       chip.picture.Row(y)[x] = colour->second;
     }
   }

@@ -11,7 +11,7 @@ inline constexpr int kChipSize = 32;
 
 struct Chip {
   Bitmap picture;
-  std::vector<uint8_t> mask;  // 1 where the destination shows through
+  std::vector<uint8_t> mask;         // 1 where the destination shows through
   std::vector<Bitmap::Span> opaque;  // the unmasked pixels, row by row
   bool whole = true;                 // no pixel is masked
 };

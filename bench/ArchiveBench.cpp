@@ -26,8 +26,8 @@ std::string EntryName(int i) {
 // Writes an archive of `count` entries of `size` bytes once per run.
 std::string ArchiveFile(int count, size_t size) {
   std::string path = (std::filesystem::temp_directory_path() /
-                      ("morvask-bench-" + std::to_string(count) + "x" + std::to_string(size) +
-                       "-" + std::to_string(::getpid()) + ".dat"))
+                      ("morvask-bench-" + std::to_string(count) + "x" + std::to_string(size) + "-" +
+                       std::to_string(::getpid()) + ".dat"))
                          .string();
   if (std::filesystem::exists(path)) return path;
   std::vector<std::pair<std::string, int32_t>> dir;

@@ -13,7 +13,8 @@ namespace {
 
 // A data folder with a 64 × 64 map of mixed tiles and no encounters.
 std::string FieldDataFolder() {
-  auto dir = std::filesystem::temp_directory_path() / ("morvask-bench-field-" + std::to_string(::getpid()));
+  auto dir = std::filesystem::temp_directory_path() /
+             ("morvask-bench-field-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::string rows;
   for (int y = 0; y < 64; ++y) {

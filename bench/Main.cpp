@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
       {"DrawField 480x416 / memcpy of its bytes (goal <= 3)", "BM_DrawField/480/416",
        "BM_MemcpyField/480/416"},
       {"DrawField 960x832 / memcpy of its bytes", "BM_DrawField/960/832", "BM_MemcpyField/960/832"},
-      {"A step (key release to field redrawn) / DrawField alone", "BM_Step", "BM_DrawField/480/416"},
+      {"A step (key release to field redrawn) / DrawField alone", "BM_Step",
+       "BM_DrawField/480/416"},
       {"Painting the whole window / memcpy of its bytes", "BM_PaintWindow", "BM_MemcpyWindow"},
   });
   benchmark::RunSpecifiedBenchmarks(&reporter);

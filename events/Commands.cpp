@@ -5,7 +5,9 @@
 namespace morvask {
 namespace {
 
-bool Has(const TextList& list, int index) { return list.Count() > index; }
+bool Has(const TextList& list, int index) {
+  return list.Count() > index;
+}
 
 }  // namespace
 

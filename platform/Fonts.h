@@ -12,8 +12,10 @@
 namespace morvask {
 
 // The faces the game asks for, as Shift-JIS bytes.
-inline constexpr std::string_view kProportionalGothic{"\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e", 15};  // ＭＳ Ｐゴシック
-inline constexpr std::string_view kFixedGothic{"\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e", 13};  // ＭＳ ゴシック
+inline constexpr std::string_view kProportionalGothic{
+    "\x82\x6c\x82\x72\x20\x82\x6f\x83\x53\x83\x56\x83\x62\x83\x4e", 15};  // ＭＳ Ｐゴシック
+inline constexpr std::string_view kFixedGothic{
+    "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e", 13};  // ＭＳ ゴシック
 inline constexpr std::string_view kSystemFace{"System"};
 
 struct TFont {
@@ -36,8 +38,8 @@ class FontEngine {
   // With a background colour the cell behind the text is filled first
   // (opaque); without one the glyphs are blended over what is there.
   // Drawing is clipped to clip (and to the bitmap).
-  void TextOut(Bitmap& bitmap, Rect clip, int x, int y, std::string_view sjis,
-               const TFont& font, std::optional<Color> background = std::nullopt);
+  void TextOut(Bitmap& bitmap, Rect clip, int x, int y, std::string_view sjis, const TFont& font,
+               std::optional<Color> background = std::nullopt);
   // Width in pixels of the text's advance.
   int TextWidth(std::string_view sjis, const TFont& font);
   // The line cell's height in pixels.

@@ -18,13 +18,17 @@ void ThrowListIndexError(long long index) {
   throw GameError(Format(texts::kListIndexError, "%d", std::to_string(index)));
 }
 
-void ThrowRangeError() { throw GameError(std::string(texts::kRangeError)); }
+void ThrowRangeError() {
+  throw GameError(std::string(texts::kRangeError));
+}
 
 void ThrowFileOpenError(std::string_view fileName) {
   throw GameError(Format(texts::kFileOpenError, "%s", fileName));
 }
 
-void ThrowStreamReadError() { throw GameError(std::string(texts::kStreamReadError)); }
+void ThrowStreamReadError() {
+  throw GameError(std::string(texts::kStreamReadError));
+}
 
 std::string WithErrorBoxPeriod(std::string message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';

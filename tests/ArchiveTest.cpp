@@ -104,11 +104,11 @@ TEST_F(ArchiveTest, MissingFileRaisesTheFileOpenError) {
 
 TEST_F(ArchiveTest, DamagedHeadersRaiseTheReadError) {
   const std::string magic("\x07LLA", 4);
-  const std::string cases[] = {
-      "", "\x07L", magic, magic + "\0\0\0\0", magic + std::string(4, '\0') + Le32(5) + "abc",
-      magic + std::string(4, '\0') + Le32(-1),
-      // A 2 GB directory in a tiny file: refused without allocating it.
-      magic + std::string(4, '\0') + Le32(0x7FFFFFFF) + "tiny"};
+  const std::string cases[] = {"", "\x07L", magic, magic + "\0\0\0\0",
+                               magic + std::string(4, '\0') + Le32(5) + "abc",
+                               magic + std::string(4, '\0') + Le32(-1),
+                               // A 2 GB directory in a tiny file: refused without allocating it.
+                               magic + std::string(4, '\0') + Le32(0x7FFFFFFF) + "tiny"};
   for (const auto& bytes : cases) {
     TLla a;
     EXPECT_THROW(a.Open(dir_.Write("d.dat", bytes)), GameError) << bytes.size();

@@ -45,9 +45,9 @@ TEST_F(GameTest, EncounterWeightsAgainstTheDraw) {
     std::string enemy;
     bool battle;
   } cases[] = {
-      {"10,Slime", false},         {"71,Slime", true},       {"70,Slime", false},
-      {"75,,60,Slime", false},     {"60,,60,Slime", true},    {"60,Slime,11,Brute", true},
-      {"0,Slime,100,Weak", true},  {"127,Slime", true},      {"-10,Slime,75,Weak", false},
+      {"10,Slime", false},         {"71,Slime", true},     {"70,Slime", false},
+      {"75,,60,Slime", false},     {"60,,60,Slime", true}, {"60,Slime,11,Brute", true},
+      {"0,Slime,100,Weak", true},  {"127,Slime", true},    {"-10,Slime,75,Weak", false},
       {"-10,Slime,81,Weak", true}, {"100", false},
   };
   for (const auto& c : cases) {
@@ -138,7 +138,8 @@ TEST_F(GameTest, TheEnemyAnswersAndDeathReturnsToIdle) {
   f.Hp = 2;
   f.EnemyAttack = 8;  // 8 − 3 = 5 damage
   f.FormKeyUp(VK_RETURN);
-  EXPECT_EQ(Messages(), SjisLines({"こうげき した", "1 のダメージ", "こうげき された", "5 のダメージ", "しんだ"}));
+  EXPECT_EQ(Messages(), SjisLines({"こうげき した", "1 のダメージ", "こうげき された",
+                                   "5 のダメージ", "しんだ"}));
   EXPECT_EQ(f.lbHP.Caption, "-3");
   EXPECT_EQ(f.GameState, Idle);
   EXPECT_EQ(f.MapRows.Count(), 0);
@@ -169,7 +170,8 @@ TEST_F(GameTest, AFailingPendingCommandKeepsItsRestForTheNextVictory) {
   Run("Enemy,Weak,Mes,one,Change,0,0,,Mes,two");
   EXPECT_THROW(f.FormKeyUp(VK_RETURN), GameError);
   // The error ended the victory before the list was emptied.
-  EXPECT_EQ(f.PendingCommands.Items(), (std::vector<std::string>{"Change", "0", "0", "", "Mes", "two"}));
+  EXPECT_EQ(f.PendingCommands.Items(),
+            (std::vector<std::string>{"Change", "0", "0", "", "Mes", "two"}));
   EXPECT_EQ(f.GameState, Walking);
 }
 

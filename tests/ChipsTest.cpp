@@ -11,7 +11,8 @@ namespace {
 TEST(Chips, TwentyOneChipsWithTheirMaskedPixelCounts) {
   auto chips = TImageList::GameChips();
   ASSERT_EQ(chips.Count(), 21);
-  const std::map<int, int> masked = {{0, 16}, {2, 147}, {11, 8}, {12, 8}, {13, 3}, {14, 3}, {15, 3}};
+  const std::map<int, int> masked = {{0, 16}, {2, 147}, {11, 8}, {12, 8},
+                                     {13, 3}, {14, 3},  {15, 3}};
   for (int i = 0; i < chips.Count(); ++i) {
     const Chip& chip = chips[i];
     int count = std::accumulate(chip.mask.begin(), chip.mask.end(), 0);

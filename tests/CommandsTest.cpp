@@ -44,9 +44,9 @@ TEST_F(GameTest, JumpForms) {
     std::string commands;
     int rows, x, y;
   } cases[] = {
-      {"Jump,Town", 2, 5, 1},     {"Jump,Town,3,0", 2, 3, 0}, {"Jump,,3,2", 3, 3, 2},
-      {"Jump,,,2", 3, 1, 2},      {"Jump", 3, 1, 0},          {"Jump,,x,y", 3, 1, 0},
-      {"Jump,Town,7", 2, 5, 1},   // a lone coordinate is a stray word
+      {"Jump,Town", 2, 5, 1},   {"Jump,Town,3,0", 2, 3, 0}, {"Jump,,3,2", 3, 3, 2},
+      {"Jump,,,2", 3, 1, 2},    {"Jump", 3, 1, 0},          {"Jump,,x,y", 3, 1, 0},
+      {"Jump,Town,7", 2, 5, 1},  // a lone coordinate is a stray word
   };
   for (const auto& c : cases) {
     TfmMain& f = Play(kWorld);
@@ -63,7 +63,7 @@ TEST_F(GameTest, ChangeRewritesOneCellWithinTheMapAndAlwaysConsumesItsArguments)
     std::vector<std::string> rows;
   } cases[] = {
       {"Change,2,0,c", {"aaca", "aa", "aaaa"}},
-      {"Change,2,1,c", {"aaaa", "aa", "aaaa"}},      // row 1 is too short
+      {"Change,2,1,c", {"aaaa", "aa", "aaaa"}},  // row 1 is too short
       {"Change,-1,0,c,Mes,x", {"aaaa", "aa", "aaaa"}},
       {"Change,0,3,c", {"aaaa", "aa", "aaaa"}},
       {"Change,,,b", {"abaa", "aa", "aaaa"}},        // the cell under the player

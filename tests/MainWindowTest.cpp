@@ -18,7 +18,8 @@ TEST_F(GameTest, StartsIdleWithTheMakersNameAndTheTitleAfterOneTick) {
   EXPECT_FALSE(f.lbLogo2.Visible);
   EXPECT_TRUE(f.Timer.Enabled());
   EXPECT_EQ(f.Timer.Interval(), 1000);
-  EXPECT_EQ(f.mmMes.Lines.Items(), std::vector<std::string>{Sjis("スペース キー で ぼうけん かいし")});
+  EXPECT_EQ(f.mmMes.Lines.Items(),
+            std::vector<std::string>{Sjis("スペース キー で ぼうけん かいし")});
   EXPECT_EQ(std::filesystem::current_path(), dir_.Path());
   f.TimerTimer();
   EXPECT_TRUE(f.lbLogo2.Visible);

@@ -15,15 +15,15 @@ TEST_F(GameTest, TileAtReadsPlainTilesDefinitionsAndTheOutside) {
   const struct {
     int x, y, tile;
   } cases[] = {
-      {0, 0, 1},  {1, 0, 2},   {2, 0, 3},  // plain tiles
-      {3, 0, 2},                           // "#" defined as b
-      {4, 0, 8},                           // "X" finds the "x" line: keys ignore case
-      {0, 1, 3},                           // "A" finds "a=c"
-      {1, 1, 9 - 96 + 48},                 // a digit look gives a negative index
-      {2, 1, 0},  {3, 1, 27},              // grave accent 0, "{" 27
-      {0, 2, -1},                          // byte 1 has no definition
-      {1, 2, 26}, {2, 2, -1},              // x equal to the row's length is outside
-      {-1, 0, -1}, {0, -1, -1}, {0, 3, -1},
+      {0, 0, 1},           {1, 0, 2},   {2, 0, 3},  // plain tiles
+      {3, 0, 2},                                    // "#" defined as b
+      {4, 0, 8},                                    // "X" finds the "x" line: keys ignore case
+      {0, 1, 3},                                    // "A" finds "a=c"
+      {1, 1, 9 - 96 + 48},                          // a digit look gives a negative index
+      {2, 1, 0},           {3, 1, 27},              // grave accent 0, "{" 27
+      {0, 2, -1},                                   // byte 1 has no definition
+      {1, 2, 26},          {2, 2, -1},              // x equal to the row's length is outside
+      {-1, 0, -1},         {0, -1, -1}, {0, 3, -1},
   };
   for (const auto& c : cases) EXPECT_EQ(f.TileAt(c.x, c.y), c.tile) << c.x << "," << c.y;
 }
@@ -34,13 +34,17 @@ TEST_F(GameTest, LoadMapSetsTheStartAndPairsTheEncounters) {
     std::vector<std::string> entries;
   };
   const Case cases[] = {
-      {"30,Slime,20,Bat", {"\x1ESlime", "\x14" "Bat"}},
+      {"30,Slime,20,Bat",
+       {"\x1ESlime",
+        "\x14"
+        "Bat"}},
       {"30,Slime,20", {"\x1ESlime", "20"}},
       {"300,Slime,x,Bat,-1,Imp", {std::string("\x2CSlime"), std::string("\0Bat", 4), "\xFFImp"}},
       {"", {}},
   };
   for (const auto& c : cases) {
-    TfmMain& f = Play({{"Map1.txt", "aaaa\naaaa"}, {"Map1Def.txt", "DefX=3\nDefY= 1\nEnemy=" + c.enemy}});
+    TfmMain& f =
+        Play({{"Map1.txt", "aaaa\naaaa"}, {"Map1Def.txt", "DefX=3\nDefY= 1\nEnemy=" + c.enemy}});
     EXPECT_EQ(f.PlayerX, 3);
     EXPECT_EQ(f.PlayerY, 1);  // int() skips leading spaces
     EXPECT_EQ(f.EncounterTable.Items(), c.entries) << c.enemy;

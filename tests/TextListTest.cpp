@@ -9,9 +9,9 @@
 namespace morvask {
 namespace {
 
+using test::Sjis;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using test::Sjis;
 
 std::vector<Bytes> Lines(std::string_view text) {
   TextList list;
@@ -49,13 +49,13 @@ TEST(TextListLookup, FirstMatchIgnoringCaseUntrimmed) {
   TextList list;
   list.LoadFromText("no equals\nEnemy=10,Slime\nENEMY=5,Bat\nDefX =5\nDefY= 7\nEmpty=\n=root");
   EXPECT_EQ(list.Value("enemy"), "10,Slime");
-  EXPECT_EQ(list.Value("DefX"), "");       // key has a trailing blank
+  EXPECT_EQ(list.Value("DefX"), "");  // key has a trailing blank
   EXPECT_EQ(list.Value("DefX "), "5");
-  EXPECT_EQ(list.Value("defy"), " 7");     // value keeps its leading blank
+  EXPECT_EQ(list.Value("defy"), " 7");  // value keeps its leading blank
   EXPECT_EQ(list.Value("Empty"), "");
   EXPECT_EQ(list.Value(""), "root");
   EXPECT_EQ(list.Value("no equals"), "");
-  EXPECT_EQ(list.Value("Enemy=10"), "");   // a key never holds "="
+  EXPECT_EQ(list.Value("Enemy=10"), "");  // a key never holds "="
   EXPECT_EQ(list.IndexOfName("ENEMY"), 1);
 }
 
@@ -69,8 +69,8 @@ TEST(TextListLookup, DoubleByteLettersFoldButKanaDoNot) {
   EXPECT_EQ(list.Value(Sjis("αω")), "greek");
   EXPECT_EQ(list.Value(Sjis("аяю")), "cyrillic");  // lower-case run skips trail byte 0x7F
   EXPECT_EQ(list.Value(Sjis("ア")), "kana");
-  EXPECT_EQ(list.Value(Sjis("ｱ")), "");            // half-width kana is another letter
-  EXPECT_EQ(list.Value("abc"), "");                // full-width is not ASCII
+  EXPECT_EQ(list.Value(Sjis("ｱ")), "");  // half-width kana is another letter
+  EXPECT_EQ(list.Value("abc"), "");      // full-width is not ASCII
 }
 
 TEST(TextListSplit, CommaListRules) {
@@ -92,7 +92,7 @@ TEST(TextListSplit, CommaListRules) {
       {"\"a b\",c", {"a b", "c"}},
       {"\"ab\"cd", {"ab", "cd"}},
       {"\"say \"\"hi\"\"\",x", {"say \"hi\"", "x"}},
-      {"\"b,,,,,", {"b,,,,"}},   // unclosed: the rest without its last byte
+      {"\"b,,,,,", {"b,,,,"}},  // unclosed: the rest without its last byte
       {"\"", {""}},
       {"Jump,,3,4", {"Jump", "", "3", "4"}},
   };
@@ -115,18 +115,37 @@ TEST(TextListInt, ReadsDecimalAndHexWithin32Bits) {
     int32_t value;
   };
   const Case cases[] = {
-      {"12", 12},           {"-12", -12},          {"+7", 7},
-      {"  42", 42},         {"007", 7},            {"2147483647", 2147483647},
-      {"-2147483648", INT32_MIN},                  {"0x1F", 31},
-      {"0X1f", 31},         {"$10", 16},           {"x10", 16},
-      {"X10", 16},          {"$FFFFFFFF", -1},     {"$000000001", 1},
+      {"12", 12},
+      {"-12", -12},
+      {"+7", 7},
+      {"  42", 42},
+      {"007", 7},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"0x1F", 31},
+      {"0X1f", 31},
+      {"$10", 16},
+      {"x10", 16},
+      {"X10", 16},
+      {"$FFFFFFFF", -1},
+      {"$000000001", 1},
       {"$80000000", INT32_MIN},
       // Not integers: the default.
-      {"12abc", 99},        {"", 99},              {" ", 99},
-      {"12 ", 99},          {"1.5", 99},           {"-$10", 99},
-      {"+0x10", 99},        {"2147483648", 99},    {"-2147483649", 99},
-      {"$100000000", 99},   {"0x", 99},            {"$", 99},
-      {"-", 99},            {"\t5", 99},           {"99999999999999999999", 99},
+      {"12abc", 99},
+      {"", 99},
+      {" ", 99},
+      {"12 ", 99},
+      {"1.5", 99},
+      {"-$10", 99},
+      {"+0x10", 99},
+      {"2147483648", 99},
+      {"-2147483649", 99},
+      {"$100000000", 99},
+      {"0x", 99},
+      {"$", 99},
+      {"-", 99},
+      {"\t5", 99},
+      {"99999999999999999999", 99},
   };
   for (const auto& c : cases) EXPECT_EQ(StrToIntDef(c.text, 99), c.value) << c.text;
 }

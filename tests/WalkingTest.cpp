@@ -54,7 +54,8 @@ TEST_F(GameTest, WallsBlockWithoutAnEncounter) {
 }
 
 TEST_F(GameTest, PlainStepsRollAnEncounterEveryTime) {
-  TfmMain& f = Play({{"Map1.txt", "aaa"}, {"Map1Def.txt", "Enemy=100,Slime"}, {"Enemy.txt", "Slime=m"}});
+  TfmMain& f =
+      Play({{"Map1.txt", "aaa"}, {"Map1Def.txt", "Enemy=100,Slime"}, {"Enemy.txt", "Slime=m"}});
   f.FormKeyUp(VK_RIGHT);
   EXPECT_EQ(f.GameState, Fighting);
   EXPECT_EQ(f.PlayerX, 1);

@@ -54,7 +54,9 @@ int Usage(const std::string& why) {
   return 2;
 }
 
-std::string ErrnoText() { return std::strerror(errno); }
+std::string ErrnoText() {
+  return std::strerror(errno);
+}
 
 // Opens an archive for the commands that read one, turning the reader's
 // errors into messages for a terminal.
@@ -168,14 +170,16 @@ int Unpack(const std::string& path, const std::string& dir) {
   TLla archive;
   if (auto f = OpenArchive(archive, path)) return Fail(*f);
   for (const auto& e : archive.Entries())
-    if (auto why = UnsafeNameReason(e.name)) return Fail({"entry \"" + std::string(e.name) + "\"", *why});
+    if (auto why = UnsafeNameReason(e.name))
+      return Fail({"entry \"" + std::string(e.name) + "\"", *why});
   for (const auto& e : archive.Entries()) {
     MemoryStream data;
     try {
       // By record, not by name: entries hidden by an earlier name come out too.
       archive.ExtractEntry(e, data);
     } catch (const GameError&) {
-      return Fail({std::string(e.name), "entry runs past the end of the archive or has a negative size"});
+      return Fail(
+          {std::string(e.name), "entry runs past the end of the archive or has a negative size"});
     }
     std::string out = dir + "/" + std::string(e.name);
     UniqueFd fd(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
@@ -202,7 +206,8 @@ std::vector<std::string> Problems(const std::string& path) {
   std::map<std::string, std::string> seen;  // folded name → first name
   for (const auto& e : layout->entries) {
     const std::string quoted = "entry \"" + std::string(e.name) + "\"";
-    if (e.size < 0) problems.push_back(quoted + ": negative size " + std::to_string(e.size));
+    if (e.size < 0)
+      problems.push_back(quoted + ": negative size " + std::to_string(e.size));
     else if (e.offset + e.size > st.st_size)
       problems.push_back(quoted + ": runs past the end of the file");
     if (e.name.find('=') != std::string::npos)

@@ -36,7 +36,8 @@ void TfmMain::DrawViewInto(Bitmap& canvas, int left, int top) const {
     for (int j = 0; j < kViewRows; ++j) {
       const int x = left + kChipSize * i, y = top + kChipSize * j;
       const Rect cell{x, y, x + kChipSize, y + kChipSize};
-      const int32_t t = (i == 7 && j == 6) ? 0 : TileAt(AddWrap(PlayerX, i - 7), AddWrap(PlayerY, j - 6));
+      const int32_t t =
+          (i == 7 && j == 6) ? 0 : TileAt(AddWrap(PlayerX, i - 7), AddWrap(PlayerY, j - 6));
       if (t < 0) {
         canvas.FillRect(cell, kBlack);
         continue;

@@ -11,7 +11,9 @@ namespace {
 // other would otherwise nest loads until the stack gives out.
 constexpr int kMaxNestedLoads = 64;
 
-bool IsPlainTile(unsigned char c) { return c >= 'a' && c <= 'z'; }
+bool IsPlainTile(unsigned char c) {
+  return c >= 'a' && c <= 'z';
+}
 
 void LoadEntry(const TLla& archive, const Bytes& name, MemoryStream& stream, TextList& into) {
   stream.Clear();

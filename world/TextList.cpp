@@ -63,7 +63,9 @@ Bytes TextList::Value(std::string_view key) const {
 
 namespace {
 
-bool IsBlank(unsigned char b) { return b >= 1 && b <= 32; }
+bool IsBlank(unsigned char b) {
+  return b >= 1 && b <= 32;
+}
 
 // One character's length at pos: two bytes for a lead byte that has a follower.
 size_t CharLength(std::string_view text, size_t pos) {
@@ -126,7 +128,9 @@ void TextList::SetCommaText(std::string_view text) {
   }
 }
 
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 namespace {
 
@@ -186,10 +190,14 @@ bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
 namespace {
 
 bool HexDigit(char c, uint32_t& v) {
-  if (c >= '0' && c <= '9') v = c - '0';
-  else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-  else return false;
+  if (c >= '0' && c <= '9')
+    v = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    v = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    v = c - 'A' + 10;
+  else
+    return false;
   return true;
 }
 
@@ -230,14 +238,18 @@ int32_t StrToIntDef(std::string_view text, int32_t fallback) {
   while (!text.empty() && text[0] == ' ') text.remove_prefix(1);
   int32_t value = 0;
   bool ok;
-  if (text.starts_with("0x") || text.starts_with("0X")) ok = ParseHex(text.substr(2), value);
+  if (text.starts_with("0x") || text.starts_with("0X"))
+    ok = ParseHex(text.substr(2), value);
   else if (!text.empty() && (text[0] == '$' || text[0] == 'x' || text[0] == 'X'))
     ok = ParseHex(text.substr(1), value);
-  else ok = ParseDecimal(text, value);
+  else
+    ok = ParseDecimal(text, value);
   return ok ? value : fallback;
 }
 
-Bytes IntToStr(int32_t n) { return std::to_string(n); }
+Bytes IntToStr(int32_t n) {
+  return std::to_string(n);
+}
 
 char FirstByte(std::string_view text) {
   if (text.empty()) ThrowRangeError();

@@ -25,7 +25,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Probing a window that has just gone away is expected, not fatal.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+int IgnoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
 
 bool HasName(Display* display, Window window, const std::string& name) {
   XTextProperty property{};

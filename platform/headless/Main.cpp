@@ -18,7 +18,8 @@ constexpr const char* kUsage =
     "usage: morvask-script [--data DIR] [--seed N] < SCRIPT\n"
     "Runs the game without a window: one command a line, JSON lines out.\n"
     "Commands: space left up right down enter backspace | key N | tick [N] | wait MS |\n"
-    "          resize W H (1 to 16384) | focus memo | tile X Y | state | snap FILE | snap-window FILE\n"
+    "          resize W H (1 to 16384) | focus memo | tile X Y | state | snap FILE | snap-window "
+    "FILE\n"
     "Blank lines and lines starting with # are skipped.\n";
 
 std::string DefaultDataFolder() {
@@ -44,14 +45,16 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (i + 1 >= argc) return Usage("missing value for " + arg);
-    if (arg == "--data") options.dataFolder = argv[++i];
+    if (arg == "--data")
+      options.dataFolder = argv[++i];
     else if (arg == "--seed") {
       try {
         options.seed = static_cast<uint32_t>(std::stoul(argv[++i]));
       } catch (const std::exception&) {
         return Usage("--seed takes a whole number");
       }
-    } else return Usage("unknown option " + arg);
+    } else
+      return Usage("unknown option " + arg);
   }
 
   FontEngine fonts;

@@ -14,21 +14,25 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-const std::map<std::string, int> kKeys = {{"space", VK_SPACE}, {"left", VK_LEFT},
-                                          {"up", VK_UP},       {"right", VK_RIGHT},
-                                          {"down", VK_DOWN},   {"enter", VK_RETURN},
-                                          {"backspace", VK_BACK}};
+const std::map<std::string, int> kKeys = {
+    {"space", VK_SPACE}, {"left", VK_LEFT},    {"up", VK_UP},         {"right", VK_RIGHT},
+    {"down", VK_DOWN},   {"enter", VK_RETURN}, {"backspace", VK_BACK}};
 
 // Larger than any screen; keeps a typo from asking for gigabytes of bitmap.
 constexpr int64_t kMaxClientSide = 16384;
 
 const char* StateName(int32_t state) {
   switch (state) {
-    case Idle: return "Idle";
-    case Walking: return "Walking";
-    case Fighting: return "Fighting";
-    case Credits: return "Credits";
-    default: return "Unknown";
+    case Idle:
+      return "Idle";
+    case Walking:
+      return "Walking";
+    case Fighting:
+      return "Fighting";
+    case Credits:
+      return "Credits";
+    default:
+      return "Unknown";
   }
 }
 
@@ -38,7 +42,9 @@ json Texts(const TextList& list) {
   return out;
 }
 
-bool ReadInt(std::istringstream& in, int64_t& value) { return static_cast<bool>(in >> value); }
+bool ReadInt(std::istringstream& in, int64_t& value) {
+  return static_cast<bool>(in >> value);
+}
 
 bool AtEnd(std::istringstream& in) {
   std::string rest;
@@ -105,11 +111,16 @@ void ScriptRunner::PrintState() {
       {"field", {{"width", f.imgField.Width}, {"height", f.imgField.Height}}},
       {"focus", f.Focus},
       {"enemy",
-       {{"hp", f.EnemyHp}, {"attack", f.EnemyAttack}, {"defense", f.EnemyDefense}, {"exp", f.EnemyExp}}},
+       {{"hp", f.EnemyHp},
+        {"attack", f.EnemyAttack},
+        {"defense", f.EnemyDefense},
+        {"exp", f.EnemyExp}}},
       {"pending", Texts(f.PendingCommands)},
       {"creditsOffset", f.CreditsOffset},
       {"map",
-       {{"rows", f.MapRows.Count()}, {"defs", f.MapDefs.Count()}, {"encounters", f.EncounterTable.Count()}}},
+       {{"rows", f.MapRows.Count()},
+        {"defs", f.MapDefs.Count()},
+        {"encounters", f.EncounterTable.Count()}}},
   };
   out_ << state.dump() << '\n';
 }
@@ -147,14 +158,16 @@ ScriptRunner::Result ScriptRunner::Run(const std::string& line) {
     if (!(in >> target) || target != "memo" || !AtEnd(in)) return Result::kUsage;
     Handle([](TfmMain& f) { f.mmMesEnter(); });
   } else if (command == "tile" && ReadInt(in, a) && ReadInt(in, b) && AtEnd(in)) {
-    out_ << json{{"tile", session_.Form().TileAt(static_cast<int32_t>(a), static_cast<int32_t>(b))}}.dump()
+    out_ << json{{"tile", session_.Form().TileAt(static_cast<int32_t>(a), static_cast<int32_t>(b))}}
+                .dump()
          << '\n';
   } else if (command == "state" && AtEnd(in)) {
     PrintState();
   } else if (command == "snap" || command == "snap-window") {
     std::string path;
     if (!(in >> path) || !AtEnd(in)) return Result::kUsage;
-    if (command == "snap") Snap(session_.Form().imgField.Picture, path);
+    if (command == "snap")
+      Snap(session_.Form().imgField.Picture, path);
     else {
       session_.Paint(fonts_);
       Snap(session_.Frame(), path);

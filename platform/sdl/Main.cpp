@@ -65,7 +65,8 @@ int main(int, char** argv) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SdlSubsystems sdl;
   if (!sdl.ok || !UsableVideoDriver()) {
-    std::cerr << "morvask: no display available (" << (sdl.ok ? "no usable video driver" : SDL_GetError())
+    std::cerr << "morvask: no display available ("
+              << (sdl.ok ? "no usable video driver" : SDL_GetError())
               << "); set DISPLAY to run the game in a window\n";
     return 1;
   }

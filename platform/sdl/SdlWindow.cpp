@@ -14,14 +14,21 @@ constexpr char kCaption[] = "Morvask";
 // SDL keys to the virtual key codes the game reads; 0 for keys it ignores.
 int VirtualKey(SDL_Keycode key) {
   switch (key) {
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_SPACE:
+      return VK_SPACE;
+    case SDLK_LEFT:
+      return VK_LEFT;
+    case SDLK_UP:
+      return VK_UP;
+    case SDLK_RIGHT:
+      return VK_RIGHT;
+    case SDLK_DOWN:
+      return VK_DOWN;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_KP_ENTER:
+      return VK_RETURN;
+    case SDLK_BACKSPACE:
+      return VK_BACK;
     default:
       if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
       if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
@@ -77,7 +84,9 @@ SdlWindow::SdlWindow(const std::string& caption, int width, int height)
   if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
 }
 
-void SdlWindow::Size(int& width, int& height) const { SDL_GetWindowSize(window_.get(), &width, &height); }
+void SdlWindow::Size(int& width, int& height) const {
+  SDL_GetWindowSize(window_.get(), &width, &height);
+}
 
 void SdlWindow::Present(const Bitmap& frame) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
