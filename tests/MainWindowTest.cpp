@@ -40,6 +40,20 @@ TEST_F(GameTest, ResizeCentresTheLogosFromTheOuterWidthAndDrawsNothingWhileIdle)
   EXPECT_TRUE(f.imgField.Picture.Empty());
 }
 
+TEST_F(GameTest, AScreenOfTwiceTheDpiDoublesTheLayout) {
+  TfmMain& f = Start({});
+  f.ScaleBy(192, 96);
+  EXPECT_EQ(f.ClientWidth(), 960);
+  EXPECT_EQ(f.ClientHeight(), 994);
+  EXPECT_EQ(f.Panel1.Top, 994 - 160);
+  EXPECT_EQ(f.imgField.Height, 994 - 161);
+  EXPECT_EQ(f.mmMes.Left, 288);
+  EXPECT_EQ(f.mmMes.Font.height, 30);
+  EXPECT_EQ(f.lbLogo1.Font.height, 128);
+  f.FormResize();
+  EXPECT_EQ(f.lbLogo1.Left, (960 + 16 - 666) / 2);
+}
+
 TEST_F(GameTest, MessageAreaPassesTheFocusToTheWeapon) {
   TfmMain& f = Start({});
   f.mmMesEnter();
