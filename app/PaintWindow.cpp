@@ -49,7 +49,8 @@ void PaintMemo(Bitmap& canvas, FontEngine& fonts, const TMemo& memo, Rect parent
   Rect box = Offset(memo.Bounds(), parent.left, parent.top);
   Rect clip = Intersect(box, parent);
   canvas.FillRect(clip, memo.Color);
-  const int visible = std::max(1, memo.Height / memo.LineHeight);
+  // The panel cuts the memo's foot off: count only the lines shown whole.
+  const int visible = std::max(1, clip.Height() / memo.LineHeight);
   const int first = std::max(0, memo.Lines.Count() - visible);
   for (int i = first; i < memo.Lines.Count(); ++i)
     fonts.TextOut(canvas, clip, box.left + 2, box.top + (i - first) * memo.LineHeight,
