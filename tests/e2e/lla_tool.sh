@@ -23,7 +23,6 @@ grep -q '^lla: nothing: ' "$work/err" || fail "error format: $(cat "$work/err")"
 
 mkdir "$work/out"
 "$lla" unpack "$work/a.dat" "$work/out"
-diff -r "$work/out" <(true) >/dev/null 2>&1 || true
 for f in Map1.txt Enemy.txt empty; do cmp "$work/out/$f" "$work/src/$f" || fail "unpack $f"; done
 
 # A failed pack leaves the old archive untouched.

@@ -27,7 +27,6 @@ expect_eq "$rc" 2 "unknown option"
 
 # A handler's error is printed and the script goes on.
 mkdir "$work/broken"
-printf 'aX' > "$work/src.txt"
 mkdir "$work/broken-src"
 printf 'aX' > "$work/broken-src/Map1.txt"
 printf 'X=h,Change,0,0,,x' > "$work/broken-src/Map1Def.txt"
