@@ -81,6 +81,7 @@ int main(int, char** argv) {
   }
   try {
     SdlWindow window("Morvask", session->Form().ClientWidth(), session->Form().ClientHeight());
+    window.SetIcon(session->Form().ilChips[0].picture);  // the hero
     if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0)
       throw std::runtime_error(std::string("no timer: ") + SDL_GetError());
     std::unique_ptr<FontEngine> fonts = fontsReady.get();

@@ -101,6 +101,15 @@ void SdlWindow::Present(const Bitmap& frame) {
   SDL_UpdateWindowSurface(window_.get());
 }
 
+void SdlWindow::SetIcon(const Bitmap& picture) {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<Color*>(picture.Pixels().data()), picture.Width(), picture.Height(), 32,
+      picture.Width() * 4, SDL_PIXELFORMAT_RGB888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_.get(), icon);
+  SDL_FreeSurface(icon);
+}
+
 void ShowErrorBox(SDL_Window* parent, const std::string& sjis) {
   std::string text = SjisToUtf8(sjis);
   std::cerr << "morvask: " << text << std::endl;

@@ -24,6 +24,8 @@ class SdlWindow {
   void Present(const Bitmap& frame);
   // Client area in pixels.
   void Size(int& width, int& height) const;
+  // The picture the desktop shows for the window.
+  void SetIcon(const Bitmap& picture);
 
  private:
   std::unique_ptr<SDL_Window, SdlDeleter> window_;
