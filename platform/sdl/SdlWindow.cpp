@@ -71,6 +71,18 @@ class TimerDriver {
   Sint32 armed_ = 0;
 };
 
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// A surface over the bitmap's own pixels (no copy); it must not outlive them.
+Surface SurfaceOver(const Bitmap& bitmap) {
+  return Surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color*>(bitmap.Pixels().data()),
+                                                    bitmap.Width(), bitmap.Height(), 32,
+                                                    bitmap.Width() * 4, SDL_PIXELFORMAT_RGB888));
+}
+
 bool InRect(const TControl& c, const TControl& parent, int x, int y) {
   int left = parent.Left + c.Left, top = parent.Top + c.Top;
   return x >= left && x < left + c.Width && y >= top && y < top + c.Height;
@@ -90,24 +102,14 @@ void SdlWindow::Size(int& width, int& height) const {
 
 void SdlWindow::Present(const Bitmap& frame) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-  if (!surface) return;
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<Color*>(frame.Pixels().data()), frame.Width(), frame.Height(), 32,
-      frame.Width() * 4, SDL_PIXELFORMAT_RGB888);
-  if (source) {
-    SDL_BlitSurface(source, nullptr, surface, nullptr);
-    SDL_FreeSurface(source);
-  }
+  Surface source = SurfaceOver(frame);
+  if (!surface || !source) return;
+  SDL_BlitSurface(source.get(), nullptr, surface, nullptr);
   SDL_UpdateWindowSurface(window_.get());
 }
 
 void SdlWindow::SetIcon(const Bitmap& picture) {
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<Color*>(picture.Pixels().data()), picture.Width(), picture.Height(), 32,
-      picture.Width() * 4, SDL_PIXELFORMAT_RGB888);
-  if (!icon) return;
-  SDL_SetWindowIcon(window_.get(), icon);
-  SDL_FreeSurface(icon);
+  if (Surface icon = SurfaceOver(picture)) SDL_SetWindowIcon(window_.get(), icon.get());
 }
 
 void ShowErrorBox(SDL_Window* parent, const std::string& sjis) {
