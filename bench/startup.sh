@@ -6,18 +6,18 @@ set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 runs=7
 work=$(mktemp -d)
+source "$(dirname "$0")/../scripts/xvfb.bash"
 xvfb=
 pid=
 cleanup() {
   set +e
   if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null; fi
-  if [[ -n "$xvfb" ]]; then kill "$xvfb" 2>/dev/null && wait "$xvfb"; fi
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 # -br: a black root, so the probe pixel is not already the window's colour.
-source "$(dirname "$0")/../scripts/xvfb.bash"
 start_xvfb "$work" -br
 export SDL_AUDIODRIVER=dummy
 

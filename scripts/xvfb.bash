@@ -20,3 +20,9 @@ start_xvfb() {
   DISPLAY=":$(cat "$dir/display")"
   export DISPLAY
 }
+
+# Ends the server started by start_xvfb, if any; safe to call twice.
+stop_xvfb() {
+  if [[ -n "${xvfb:-}" ]]; then kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null; fi
+  xvfb=
+}

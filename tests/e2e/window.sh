@@ -2,13 +2,14 @@
 # coming up, a key press, sleeping while idle, a clean end on SIGTERM, and the
 # message a player gets with no display at all.
 source "$(dirname "$0")/common.bash"
+source "$SOURCE/scripts/xvfb.bash"
 
 xvfb=
 game=
 cleanup() {
   set +e
   if [[ -n "$game" ]]; then kill "$game" 2>/dev/null; fi
-  if [[ -n "$xvfb" ]]; then kill "$xvfb" 2>/dev/null && wait "$xvfb"; fi
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,7 +34,6 @@ expect_eq "$rc" 1 "exit status without a display"
 expect_eq "$(wc -l <"$work/nodisplay.err")" 1 "stderr lines without a display"
 grep -qi display "$work/nodisplay.err" || fail "message without a display: $(cat "$work/nodisplay.err")"
 
-source "$SOURCE/scripts/xvfb.bash"
 start_xvfb "$work" || fail "no X server"
 
 SDL_AUDIODRIVER=dummy timeout 60 "$BUILD/morvask" 2>"$work/game.err" &
