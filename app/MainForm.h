@@ -13,7 +13,7 @@
 #include "battle/Random.h"
 #include "platform/Controls.h"
 #include "sound/MediaPlayer.h"
-#include "world/TextList.h"
+#include "text/TextList.h"
 
 namespace morvask {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "world/TextList.h"
+#include "text/TextList.h"
 
 namespace morvask {
 namespace {

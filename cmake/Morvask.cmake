@@ -4,7 +4,9 @@ endfunction()
 
 # Generates OUT (relative to the generated include dir) from a UTF-8 text table.
 function(morvask_sjis_texts outvar table out namespace)
-  set(output ${PROJECT_BINARY_DIR}/generated/${out})
+  # Each folder's texts under a root of its own, seen only by its floor.
+  string(REGEX REPLACE "/.*" "" folder ${out})
+  set(output ${PROJECT_BINARY_DIR}/generated/${folder}/${out})
   string(MAKE_C_IDENTIFIER ${out} work)
   add_custom_command(
     OUTPUT ${output}
@@ -26,4 +28,37 @@ function(morvask_embed_chips outvar)
     DEPENDS ${chip_files} ${PROJECT_SOURCE_DIR}/cmake/EmbedChips.cmake
     COMMENT "Embedding chip pictures")
   set(${outvar} ${output} PARENT_SCOPE)
+endfunction()
+
+# A floor of the house: a library of FOLDERS' sources that includes them as
+# "folder/File.h" and sees nothing but them and the floors BELOW it. Each
+# folder is reached through a root of its own holding one link to it.
+function(morvask_floor target)
+  cmake_parse_arguments(FLOOR "" "" "BELOW;EXTRA" ${ARGN})
+  set(sources ${FLOOR_EXTRA})
+  foreach(dir ${FLOOR_UNPARSED_ARGUMENTS})
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${dir_sources} ${TEXTS_${dir}})
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  foreach(dir ${FLOOR_UNPARSED_ARGUMENTS})
+    set(root ${PROJECT_BINARY_DIR}/floors/${dir})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${dir} ${root}/${dir} SYMBOLIC)
+    target_include_directories(${target} PUBLIC ${root} ${PROJECT_BINARY_DIR}/generated/${dir})
+  endforeach()
+  target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/no-sdl)
+  target_link_libraries(${target} PUBLIC ${FLOOR_BELOW})
+  morvask_warnings(${target})
+endfunction()
+
+# The top of the house (hosts, tools, tests, benchmarks): sees every folder.
+# Only the SDL host may also see SDL.
+function(morvask_top target)
+  cmake_parse_arguments(TOP "WITH_SDL" "" "" ${ARGN})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(NOT TOP_WITH_SDL)
+    target_include_directories(${target} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/no-sdl)
+  endif()
+  morvask_warnings(${target})
 endfunction()

@@ -7,7 +7,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Fonts.h"
-#include "world/TextList.h"
+#include "text/TextList.h"
 
 namespace morvask {
 

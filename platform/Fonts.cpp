@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/Encoding.h"
+#include "text/Encoding.h"
 
 namespace morvask {
 namespace {

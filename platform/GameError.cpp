@@ -14,14 +14,6 @@ std::string Format(std::string_view pattern, std::string_view placeholder, std::
 
 }  // namespace
 
-void ThrowListIndexError(long long index) {
-  throw GameError(Format(texts::kListIndexError, "%d", std::to_string(index)));
-}
-
-void ThrowRangeError() {
-  throw GameError(std::string(texts::kRangeError));
-}
-
 void ThrowFileOpenError(std::string_view fileName) {
   throw GameError(Format(texts::kFileOpenError, "%s", fileName));
 }

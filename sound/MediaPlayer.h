@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/GameError.h"
-#include "world/TextList.h"
+#include "text/TextList.h"
 
 namespace morvask {
 

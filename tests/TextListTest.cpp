@@ -1,4 +1,4 @@
-#include "world/TextList.h"
+#include "text/TextList.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -19,7 +19,7 @@
 #include "archive/Lla.h"
 #include "platform/GameError.h"
 #include "platform/UniqueFd.h"
-#include "world/TextList.h"
+#include "text/TextList.h"
 
 namespace morvask {
 namespace {

@@ -1,1 +1,1 @@
-#error "The game core must not include SDL: put host code under platform/sdl/."
+#error "The game core must not include SDL: put host code under hosts/sdl/."

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "app/Session.h"
-#include "platform/Encoding.h"
-#include "platform/sdl/SdlWindow.h"
+#include "text/Encoding.h"
+#include "hosts/sdl/SdlWindow.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "world/TextList.h"
+#include "text/TextList.h"
 
-#include "platform/GameError.h"
+#include "text/TextError.h"
 
 namespace morvask {
 

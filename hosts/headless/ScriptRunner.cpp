@@ -1,4 +1,4 @@
-#include "platform/headless/ScriptRunner.h"
+#include "hosts/headless/ScriptRunner.h"
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/PaintWindow.h"
-#include "platform/Encoding.h"
+#include "text/Encoding.h"
 #include "platform/Png.h"
 
 namespace morvask {

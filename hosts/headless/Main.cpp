@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/Session.h"
-#include "platform/Encoding.h"
-#include "platform/headless/ScriptRunner.h"
+#include "text/Encoding.h"
+#include "hosts/headless/ScriptRunner.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/sdl/SdlWindow.h"
+#include "hosts/sdl/SdlWindow.h"
 
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
 
-#include "platform/Encoding.h"
+#include "text/Encoding.h"
 
 namespace morvask {
 namespace {
