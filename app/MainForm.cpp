@@ -126,13 +126,19 @@ void TfmMain::FormResize() {
   DrawField();
 }
 
+FontEngine& TfmMain::Fonts() {
+  if (fonts_) return *fonts_;
+  if (!ownFonts_) ownFonts_ = std::make_unique<FontEngine>();
+  return *ownFonts_;
+}
+
 void TfmMain::mmMesEnter() {
   Focus = stWeapon.Name;
 }
 
 void TfmMain::TimerTimer() {
   if (GameState == Credits) {
-    // The credits roll arrives with the ending.
+    RollCredits();
     return;
   }
   if (lbLogo1.Visible && !lbLogo2.Visible) {

@@ -92,6 +92,11 @@ class TfmMain {
 
   // ---- Ending ----
   void StartEnding();
+  void DrawCredits(Bitmap& bitmap);
+
+  // The toolkit's text drawing, shared with the host that paints the window;
+  // without one the window opens faces of its own when it first needs them.
+  void UseFonts(FontEngine& fonts) { fonts_ = &fonts; }
 
   // ---- Controls ----
   TLabel lbLogo1, lbLogo2;
@@ -127,12 +132,16 @@ class TfmMain {
   void WalkBy(int dx, int dy);
   void LoadMapNested(const Bytes& name);
   void DrawViewInto(Bitmap& canvas, int left, int top) const;
+  void RollCredits();
+  FontEngine& Fonts();
 
   int clientWidth_ = 480, clientHeight_ = 497, frameWidth_ = 8;
   int panelHeight_ = 80;
   int mapLoadDepth_ = 0;
   Bitmap fieldView_;  // scratch for scaled views, reused between draws
   std::deque<std::function<void()>> posted_;
+  FontEngine* fonts_ = nullptr;
+  std::unique_ptr<FontEngine> ownFonts_;
 };
 
 }  // namespace morvask

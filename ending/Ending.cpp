@@ -1,9 +1,102 @@
-// The ending. The credits roll comes with its own work; until then the
-// "Ending" command leaves the game as it is.
+// The ending: the game is cleared and the credits roll up the field image.
+#include <array>
+#include <exception>
+#include <string_view>
+
 #include "app/MainForm.h"
+#include "ending/Texts.h"
+#include "platform/Int32.h"
 
 namespace morvask {
 
-void TfmMain::StartEnding() {}
+using namespace ending_texts;
+
+namespace {
+
+constexpr std::array<std::string_view, 32> kCredits{
+    kKingFalls,  "",         "",        "",       kFin,   "",           "",      "",
+    kTitle,      "",         kPlanning, kVarno,   "",     kProgramming, kKasumi, "",
+    kGraphics,   kShiranuma, kVarno,    "",       kSound, kVarno,       "",      "",
+    kProduction, kOstrel,    "",        kSupport, kTlv,   "",           "",      kTheEnd};
+
+constexpr int32_t kLineSpacing = 48;
+constexpr int32_t kStep = 4;
+constexpr int kTickMs = 64;
+constexpr int kLineHeight = 32, kTitleHeight = 48;
+
+// A line's style comes from its first byte, which is then not drawn.
+struct Styled {
+  std::string_view text;
+  TFont font;
+};
+
+Styled StyleOf(std::string_view line) {
+  TFont font{std::string(kProportionalGothic), kLineHeight, true, kWhite};
+  if (!line.empty() && line[0] == '+') {
+    font.color = kAqua;
+    line.remove_prefix(1);
+  } else if (!line.empty() && line[0] == '#') {
+    font.height = kTitleHeight;
+    font.color = kYellow;
+    line.remove_prefix(1);
+  }
+  return {line, font};
+}
+
+}  // namespace
+
+void TfmMain::StartEnding() {
+  GameState = Credits;
+  // A player recorded as current may have been closed since; stopping it
+  // then fails, and the ending must roll all the same.
+  if (CurrentPlayer && CurrentPlayer != &mpSE) {
+    try {
+      CurrentPlayer->Notify = false;
+      CurrentPlayer->Stop();
+    } catch (const std::exception&) {
+    }
+  }
+  mpBGM.Enabled = false;
+  mpBattle.Enabled = false;
+  MapRows.Clear();
+  MapDefs.Clear();
+  mmMes.Lines.Clear();
+  if (!CreditLines) CreditLines = std::make_unique<TextList>();
+  CreditLines->Clear();
+  for (std::string_view line : kCredits) CreditLines->Add(Bytes(line));
+  CreditsOffset = imgField.Height;
+  Timer.SetInterval(kTickMs);
+  Timer.SetEnabled(true);
+}
+
+// One tick of the roll, painted over the last frame's pixels where the size
+// still fits: each frame is filled black whole, so nothing of it remains.
+void TfmMain::RollCredits() {
+  Bitmap& frame = imgField.Picture;
+  if (frame.Width() != imgField.Width || frame.Height() != imgField.Height)
+    frame = Bitmap(imgField.Width, imgField.Height, kBlack);
+  else
+    frame.FillRect({0, 0, frame.Width(), frame.Height()}, kBlack);
+  CreditsOffset = SubWrap(CreditsOffset, kStep);
+  DrawCredits(frame);
+}
+
+void TfmMain::DrawCredits(Bitmap& bitmap) {
+  if (!CreditLines) return;
+  const Rect clip{0, 0, bitmap.Width(), bitmap.Height()};
+  int32_t y = CreditsOffset;
+  for (int i = 0; i < CreditLines->Count(); ++i) {
+    y = AddWrap(CreditsOffset, MulWrap(kLineSpacing, i));
+    if (y <= -kLineHeight || y >= bitmap.Height()) continue;
+    const Styled line = StyleOf((*CreditLines)[i]);
+    const int x = bitmap.Width() / 2 - Fonts().TextWidth(line.text, line.font) / 2;
+    Fonts().TextOut(bitmap, clip, x, y, line.text, line.font, kBlack);
+  }
+  if (y < -kLineHeight) {
+    Timer.SetEnabled(false);
+    GameState = Idle;
+    CreditLines.reset();
+  }
+}
 
 }  // namespace morvask

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     std::cout << nlohmann::json{{"error", SjisToUtf8(ErrorBoxText(e))}}.dump() << std::endl;
     return 1;
   }
+  session->Form().UseFonts(fonts);
   ScriptRunner runner(*session, fonts, std::cout);
   std::string line;
   while (std::getline(std::cin, line)) {

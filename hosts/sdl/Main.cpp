@@ -85,6 +85,7 @@ int main(int, char** argv) {
     if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0)
       throw std::runtime_error(std::string("no timer: ") + SDL_GetError());
     std::unique_ptr<FontEngine> fonts = fontsReady.get();
+    session->Form().UseFonts(*fonts);
     RunEventLoop(*session, *fonts, window);
   } catch (const std::exception& e) {
     std::cerr << "morvask: " << e.what() << "\n";
