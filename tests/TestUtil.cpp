@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -39,6 +40,20 @@ std::string Sjis(std::string_view utf8) {
   iconv_close(cd);
   if (rc == static_cast<size_t>(-1)) throw std::runtime_error("no Shift-JIS form");
   out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string RunScript(const std::filesystem::path& data, const std::string& script) {
+  TempDir dir;
+  const std::string input = dir.Write("script.txt", script);
+  const std::string command = std::string(MORVASK_BUILD_DIR) + "/morvask-script --data '" +
+                              data.string() + "' < '" + input + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) throw std::runtime_error("cannot run " + command);
+  std::string out;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  if (::pclose(pipe) != 0) throw std::runtime_error("morvask-script failed: " + out);
   return out;
 }
 

@@ -26,6 +26,10 @@ class TempDir {
 // UTF-8 → Shift-JIS (CP932), for writing readable expectations.
 std::string Sjis(std::string_view utf8);
 
+// Runs morvask-script over the data folder with the script on stdin and
+// returns what it printed.
+std::string RunScript(const std::filesystem::path& data, const std::string& script);
+
 // An archive image holding the given entries, in the game's format.
 std::string ArchiveBytes(const std::vector<std::pair<std::string, std::string>>& entries);
 
