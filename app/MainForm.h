@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "archive/Lla.h"
 #include "assets/Chips.h"
@@ -140,6 +141,9 @@ class TfmMain {
   int mapLoadDepth_ = 0;
   Bitmap fieldView_;  // scratch for scaled views, reused between draws
   std::deque<std::function<void()>> posted_;
+  // What the last credits frame drew, to be cleared on the next tick.
+  std::vector<Rect> creditsInk_;
+  bool pictureIsCredits_ = false;
   FontEngine* fonts_ = nullptr;
   std::unique_ptr<FontEngine> ownFonts_;
 };

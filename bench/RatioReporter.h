@@ -18,14 +18,26 @@ struct Ratio {
   std::string denominator;  // benchmark name (as reported)
 };
 
+// A benchmark's CPU time as a share of a fixed time it must fit in (CPU
+// time, as other work on the machine stretches the wall-clock figure).
+struct Budget {
+  std::string label;  // what is measured, with its goal
+  std::string name;   // benchmark name (as reported)
+  double seconds;
+};
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  explicit RatioReporter(std::vector<Ratio> ratios) : ratios_(std::move(ratios)) {}
+  explicit RatioReporter(std::vector<Ratio> ratios, std::vector<Budget> budgets = {})
+      : ratios_(std::move(ratios)), budgets_(std::move(budgets)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+        seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() / unit;
+        cpuSeconds_[run.benchmark_name()] = run.GetAdjustedCPUTime() / unit;
+      }
     ConsoleReporter::ReportRuns(runs);
   }
 
@@ -40,11 +52,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::snprintf(figure, sizeof figure, "%.2f", a->second / b->second);
       out << "  " << r.label << ": " << figure << "x\n";
     }
+    if (budgets_.empty()) return;
+    out << "\nShares of a time budget:\n";
+    for (const auto& b : budgets_) {
+      auto a = cpuSeconds_.find(b.name);
+      if (a == cpuSeconds_.end()) continue;
+      char figure[32];
+      std::snprintf(figure, sizeof figure, "%.2f", 100 * a->second / b.seconds);
+      out << "  " << b.label << ": " << figure << "%\n";
+    }
   }
 
  private:
   std::vector<Ratio> ratios_;
-  std::map<std::string, double> seconds_;
+  std::vector<Budget> budgets_;
+  std::map<std::string, double> seconds_, cpuSeconds_;
 };
 
 }  // namespace morvask::bench

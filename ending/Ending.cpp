@@ -65,18 +65,25 @@ void TfmMain::StartEnding() {
   CreditLines->Clear();
   for (std::string_view line : kCredits) CreditLines->Add(Bytes(line));
   CreditsOffset = imgField.Height;
+  pictureIsCredits_ = false;  // the field's picture stays until the first tick
   Timer.SetInterval(kTickMs);
   Timer.SetEnabled(true);
 }
 
-// One tick of the roll, painted over the last frame's pixels where the size
-// still fits: each frame is filled black whole, so nothing of it remains.
+// One tick of the roll. The frame is the last one's pixels with its lines
+// painted black again, which is the black bitmap the roll asks for without
+// clearing the whole field each tick.
 void TfmMain::RollCredits() {
   Bitmap& frame = imgField.Picture;
-  if (frame.Width() != imgField.Width || frame.Height() != imgField.Height)
+  if (frame.Width() != imgField.Width || frame.Height() != imgField.Height) {
     frame = Bitmap(imgField.Width, imgField.Height, kBlack);
-  else
+  } else if (!pictureIsCredits_) {
     frame.FillRect({0, 0, frame.Width(), frame.Height()}, kBlack);
+  } else {
+    for (const Rect& ink : creditsInk_) frame.FillRect(ink, kBlack);
+  }
+  creditsInk_.clear();
+  pictureIsCredits_ = true;
   CreditsOffset = SubWrap(CreditsOffset, kStep);
   DrawCredits(frame);
 }
@@ -90,7 +97,7 @@ void TfmMain::DrawCredits(Bitmap& bitmap) {
     if (y <= -kLineHeight || y >= bitmap.Height()) continue;
     const Styled line = StyleOf((*CreditLines)[i]);
     const int x = bitmap.Width() / 2 - Fonts().TextWidth(line.text, line.font) / 2;
-    Fonts().TextOut(bitmap, clip, x, y, line.text, line.font, kBlack);
+    creditsInk_.push_back(Fonts().TextOut(bitmap, clip, x, y, line.text, line.font, kBlack));
   }
   if (y < -kLineHeight) {
     Timer.SetEnabled(false);

@@ -223,20 +223,30 @@ struct FontEngine::Impl {
 FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
 FontEngine::~FontEngine() = default;
 
-void FontEngine::TextOut(Bitmap& bitmap, Rect clip, int x, int y, std::string_view sjis,
+Rect FontEngine::TextOut(Bitmap& bitmap, Rect clip, int x, int y, std::string_view sjis,
                          const TFont& font, std::optional<Color> background) {
   Rect area = Intersect(clip, {0, 0, bitmap.Width(), bitmap.Height()});
-  if (area.left >= area.right || area.top >= area.bottom) return;
+  if (area.left >= area.right || area.top >= area.bottom) return {};
   Metrics m = impl_->MetricsFor(font);
   std::vector<const Glyph*> line = impl_->Layout(sjis, font, m);
-  if (background)
-    bitmap.FillRect(Intersect({x, y, x + Impl::Width(line), y + m.cell}, area), *background);
+  Rect touched{area.right, area.bottom, area.left, area.top};
+  auto touch = [&](Rect r) {
+    if (r.left >= r.right || r.top >= r.bottom) return;
+    touched = {std::min(touched.left, r.left), std::min(touched.top, r.top),
+               std::max(touched.right, r.right), std::max(touched.bottom, r.bottom)};
+  };
+  if (background) {
+    const Rect cell = Intersect({x, y, x + Impl::Width(line), y + m.cell}, area);
+    bitmap.FillRect(cell, *background);
+    touch(cell);
+  }
   int pen = x;
   int baseline = y + m.ascent;
   for (const Glyph* glyph : line) {
     int left = pen + glyph->left, top = baseline - glyph->top;
     int fromX = std::max(area.left, left), toX = std::min(area.right, left + glyph->width);
     int fromY = std::max(area.top, top), toY = std::min(area.bottom, top + glyph->rows);
+    touch({fromX, fromY, toX, toY});
     for (int py = fromY; py < toY; ++py) {
       const uint8_t* coverage =
           glyph->coverage.data() + static_cast<size_t>(py - top) * glyph->width;
@@ -246,6 +256,7 @@ void FontEngine::TextOut(Bitmap& bitmap, Rect clip, int x, int y, std::string_vi
     }
     pen += glyph->advance;
   }
+  return touched.left < touched.right ? touched : Rect{};
 }
 
 int FontEngine::TextWidth(std::string_view sjis, const TFont& font) {

@@ -37,8 +37,9 @@ class FontEngine {
   // Draws text with the top of its line cell at y and its left at x.
   // With a background colour the cell behind the text is filled first
   // (opaque); without one the glyphs are blended over what is there.
-  // Drawing is clipped to clip (and to the bitmap).
-  void TextOut(Bitmap& bitmap, Rect clip, int x, int y, std::string_view sjis, const TFont& font,
+  // Drawing is clipped to clip (and to the bitmap). Returns a box holding
+  // every pixel it changed (empty when none), so a caller can clear just that.
+  Rect TextOut(Bitmap& bitmap, Rect clip, int x, int y, std::string_view sjis, const TFont& font,
                std::optional<Color> background = std::nullopt);
   // Width in pixels of the text's advance.
   int TextWidth(std::string_view sjis, const TFont& font);

@@ -211,13 +211,20 @@ TEST(Fonts, ClippingLeavesEverythingOutsideUntouched) {
       for (const Rect& clip : clips) {
         Bitmap full(160, 40, kGround), clipped(160, 40, kGround);
         fonts.TextOut(full, Whole(full), x, 6, text, font, background);
-        fonts.TextOut(clipped, clip, x, 6, text, font, background);
+        const Rect touched = fonts.TextOut(clipped, clip, x, 6, text, font, background);
+        auto in = [](const Rect& r, int px, int y) {
+          return px >= r.left && px < r.right && y >= r.top && y < r.bottom;
+        };
         for (int y = 0; y < full.Height(); ++y)
           for (int px = 0; px < full.Width(); ++px) {
-            bool inside = px >= clip.left && px < clip.right && y >= clip.top && y < clip.bottom;
-            ASSERT_EQ(clipped.Pixel(px, y), inside ? full.Pixel(px, y) : kGround)
+            ASSERT_EQ(clipped.Pixel(px, y), in(clip, px, y) ? full.Pixel(px, y) : kGround)
                 << px << "," << y << " clip " << clip.left << "," << clip.top << " x " << x;
+            // What was changed lies in the box the call returned.
+            ASSERT_TRUE(clipped.Pixel(px, y) == kGround || in(touched, px, y)) << px << "," << y;
           }
+        EXPECT_TRUE(touched.left >= touched.right ||
+                    (touched.left >= clip.left && touched.top >= clip.top &&
+                     touched.right <= clip.right && touched.bottom <= clip.bottom));
       }
 }
 
