@@ -31,6 +31,7 @@ check-asan: deps
 bench: build
 	$(BUILD)/bench/morvask_bench --benchmark_min_time=0.5
 	bench/startup.sh $(BUILD)
+	bench/credits.sh $(BUILD)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
