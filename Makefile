@@ -3,20 +3,45 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps build play check check-asan bench format clean
+SHELL := bash
+.SHELLFLAGS := -o pipefail -c
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all deps build play install uninstall check check-asan bench format clean
 
 all: build
 
 deps:
 	@scripts/setup-deps
 
-build: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+# A folder is configured once, with Ninja, whose check of an up-to-date tree
+# takes a blink; after that the build itself re-runs CMake when a list file
+# changes. CMAKE_FLAGS given on the command line configure again.
+configure = if [[ ! -f $(1)/CMakeCache.txt ]]; then cmake -S . -B $(1) -G Ninja $(2) >/dev/null; \
+	elif [[ "$(origin CMAKE_FLAGS)" == "command line" ]]; then cmake -S . -B $(1) $(2) >/dev/null; fi
+# The build's own progress, and nothing when there is nothing to do.
+quiet = | { grep -vxE 'ninja: no work to do\.|\[0/[0-9]+\] Re-checking globbed directories\.\.\.' || true; }
 
-play: build
-	$(BUILD)/morvask
+build: deps
+	@$(call configure,$(BUILD),$(CMAKE_FLAGS))
+	@cmake --build $(BUILD) -j $(JOBS) $(quiet)
+
+play: deps
+	@$(call configure,$(BUILD),$(CMAKE_FLAGS))
+	@cmake --build $(BUILD) -j $(JOBS) --target morvask adventure $(quiet)
+	@$(BUILD)/morvask
+
+# The game and its data folder under PREFIX/lib/morvask, a link in PREFIX/bin,
+# the desktop entry and icons under PREFIX/share. DESTDIR stages for packaging.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -DLIST=$(BUILD)/installed-files.txt \
+		-P cmake/Uninstall.cmake
 
 # Every test, then the unit tests once more under the sanitizers.
 check: build
@@ -24,14 +49,15 @@ check: build
 	$(MAKE) --no-print-directory check-asan
 
 check-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMORVASK_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target morvask_tests morvask-script lla
+	@$(call configure,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DMORVASK_SANITIZE=ON)
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target morvask_tests morvask-script lla $(quiet)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j 2 -L unit
 
 bench: build
 	$(BUILD)/bench/morvask_bench --benchmark_min_time=0.5
 	bench/startup.sh $(BUILD)
 	bench/credits.sh $(BUILD)
+	bench/play-start.sh $(BUILD)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

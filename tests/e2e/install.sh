@@ -1,0 +1,81 @@
+# `make install` into a prefix with a space in it: exactly the expected files,
+# a desktop entry that validates, icons grown pixel by pixel from the hero,
+# the game started through the bin link finding its data; `make uninstall`
+# takes it all away again. Then the same staged under DESTDIR.
+source "$(dirname "$0")/common.bash"
+source "$SOURCE/scripts/xvfb.bash"
+source "$(dirname "$0")/xwindow.bash"
+
+xvfb=
+game=
+cleanup() {
+  set +e
+  if [[ -n "$game" ]]; then kill "$game" 2>/dev/null; fi
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The build is up to date when tests run; a make above us must not lend its
+# job server to this one.
+run_make() { env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -C "$SOURCE" BUILD="$BUILD" "$@"; }
+installed() { (cd "$1" && find . \( -type f -o -type l \) | sort); }
+
+expected='./bin/morvask
+./lib/morvask/Morvask/Morvask.dat
+./lib/morvask/morvask
+./share/applications/morvask.desktop
+./share/icons/hicolor/128x128/apps/morvask.png
+./share/icons/hicolor/32x32/apps/morvask.png
+./share/icons/hicolor/64x64/apps/morvask.png'
+
+prefix="$work/pre fix"
+run_make install PREFIX="$prefix" >"$work/install.log" || fail "make install: $(cat "$work/install.log")"
+run_make install PREFIX="$prefix" >"$work/install.log" || fail "make install again: $(cat "$work/install.log")"
+expect_eq "$(installed "$prefix")" "$expected" "installed files"
+expect_eq "$(readlink "$prefix/bin/morvask")" ../lib/morvask/morvask "bin link"
+cmp -s "$prefix/lib/morvask/Morvask/Morvask.dat" "$BUILD/Morvask/Morvask.dat" || fail "archive differs"
+
+entry="$prefix/share/applications/morvask.desktop"
+desktop-file-validate "$entry" || fail "desktop entry does not validate"
+grep -qx "Exec=\"$prefix/bin/morvask\"" "$entry" || fail "Exec line: $(grep Exec "$entry")"
+
+icons="$prefix/share/icons/hicolor"
+for size in 32 64 128; do
+  expect_eq "$(identify -format '%wx%h' "$icons/${size}x$size/apps/morvask.png")" "${size}x$size" "icon size"
+done
+# Nearest neighbour: each larger icon is the small one's pixels repeated.
+for size in 64 128; do
+  convert "$icons/32x32/apps/morvask.png" -sample "${size}x$size" "$work/grown.rgb"
+  convert "$icons/${size}x$size/apps/morvask.png" "$work/icon.rgb"
+  cmp -s "$work/grown.rgb" "$work/icon.rgb" || fail "the $size icon is not the hero grown by whole pixels"
+done
+
+# Started through the link from elsewhere, the game finds its data folder:
+# Space brings up the field.
+start_xvfb "$work" || fail "no X server"
+cd "$work"
+SDL_AUDIODRIVER=dummy timeout 60 "$prefix/bin/morvask" 2>"$work/game.err" &
+game=$!
+wait_window "$game" "$work/game.err"
+timeout 20 xdotool windowfocus --sync "$id" || fail "cannot focus window $id"
+xdotool key space
+field_shown() {
+  import -window "$id" "$work/field.png" && (($(count "$work/field.png" 480x400+0+0 F0F0F0) < 19200))
+}
+eventually "Space did not bring up the field of the installed game: $(cat "$work/game.err")" field_shown
+end_game
+
+run_make uninstall PREFIX="$prefix" >/dev/null || fail "make uninstall"
+expect_eq "$(installed "$prefix")" "" "files left after uninstall"
+[[ ! -e "$prefix/lib/morvask" ]] || fail "lib/morvask left after uninstall"
+
+# Staged for a package: everything under DESTDIR, naming the final prefix.
+stage="$work/stage"
+run_make install DESTDIR="$stage" PREFIX=/opt/morvask >/dev/null || fail "make install with DESTDIR"
+expect_eq "$(installed "$stage/opt/morvask")" "$expected" "staged files"
+grep -qx 'Exec=/opt/morvask/bin/morvask' "$stage/opt/morvask/share/applications/morvask.desktop" ||
+  fail "staged Exec line"
+run_make uninstall DESTDIR="$stage" PREFIX=/opt/morvask >/dev/null || fail "make uninstall with DESTDIR"
+expect_eq "$(installed "$stage")" "" "staged files left after uninstall"
+echo "install: ok"

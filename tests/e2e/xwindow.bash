@@ -1,0 +1,43 @@
+# Finding and looking at the game's window on the private X server.
+
+# Waits until process PID shows its "Morvask" window; sets $id. LOG is the
+# game's stderr, quoted when it fails.
+wait_window() {
+  local pid=$1 log=$2 deadline=$((SECONDS + 45))
+  until id=$(xdotool search --name '^Morvask$' 2>/dev/null | head -1) && [[ -n "$id" ]] &&
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; do
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before showing its window: $(cat "$log")"
+    ((SECONDS < deadline)) || fail "no Morvask window within 45 s: $(cat "$log")"
+    sleep 0.05
+  done
+}
+
+# The window's client size as WxH.
+window_size() {
+  xwininfo -id "$id" | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w "x" h}'
+}
+
+# Pixels of colour HEX (RRGGBB) in the GEOMETRY part of a screenshot.
+count() {
+  convert "$1" -crop "$2" +repage -format %c histogram:info:- |
+    awk -v c="#$3" 'toupper(substr($3, 1, 7)) == c {n += $1} END {print n + 0}'
+}
+
+# Retries CHECK (a command) until it holds, for up to 30 s.
+eventually() {
+  local what=$1 deadline=$((SECONDS + 30))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "$what"
+    sleep 0.2
+  done
+}
+
+# Ends the game with SIGTERM (a quit event) and expects a clean exit.
+end_game() {
+  kill -TERM "$game"
+  local rc=0
+  wait "$game" || rc=$?
+  game=
+  expect_eq "$rc" 0 "exit status after SIGTERM"
+}
