@@ -23,7 +23,7 @@ deps:
 configure = if [[ ! -f $(1)/CMakeCache.txt ]]; then cmake -S . -B $(1) -G Ninja $(2) >/dev/null; \
 	elif [[ "$(origin CMAKE_FLAGS)" == "command line" ]]; then cmake -S . -B $(1) $(2) >/dev/null; fi
 # The build's own progress, and nothing when there is nothing to do.
-quiet = | { grep -vxE 'ninja: no work to do\.|\[0/[0-9]+\] Re-checking globbed directories\.\.\.' || true; }
+quiet = | { grep --line-buffered -vxE 'ninja: no work to do\.|\[0/[0-9]+\] Re-checking globbed directories\.\.\.' || true; }
 
 build: deps
 	@$(call configure,$(BUILD),$(CMAKE_FLAGS))
@@ -50,7 +50,7 @@ check: build
 
 check-asan: deps
 	@$(call configure,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DMORVASK_SANITIZE=ON)
-	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target morvask_tests morvask-script lla $(quiet)
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target morvask_tests morvask_sdl_tests morvask-script lla $(quiet)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j 2 -L unit
 
 bench: build

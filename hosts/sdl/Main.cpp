@@ -9,8 +9,10 @@
 #include <string_view>
 
 #include "app/Session.h"
-#include "text/Encoding.h"
+#include "app/Texts.h"
+#include "hosts/sdl/CommandLine.h"
 #include "hosts/sdl/SdlWindow.h"
+#include "text/Encoding.h"
 
 namespace {
 
@@ -26,11 +28,27 @@ bool UsableVideoDriver() {
   return name != "offscreen" && name != "dummy";
 }
 
-std::string DataFolder(const char* argv0) {
-  char* base = SDL_GetBasePath();
-  std::filesystem::path dir = base ? base : std::filesystem::path(argv0).parent_path().string();
-  SDL_free(base);
-  return (dir / "Morvask").string();
+// Help, version and mistakes on the command line need no display.
+int Answer(const CommandLine& line) {
+  switch (line.action) {
+    case CommandLine::Action::kHelp:
+      std::cout << HelpText(line.dataFolder);
+      return 0;
+    case CommandLine::Action::kVersion:
+      std::cout << VersionText();
+      return 0;
+    default:
+      std::cerr << "morvask: " << line.error << "\n"
+                << UsageText() << "Try 'morvask --help' for the keys and more.\n";
+      return 2;
+  }
+}
+
+// The archive the game tried to open: it looks in the current folder, which
+// is the data folder when that could be entered.
+std::string TriedArchive() {
+  std::error_code ec;
+  return (std::filesystem::current_path(ec) / app_texts::kArchiveName).string();
 }
 
 int Dpi() {
@@ -58,7 +76,9 @@ std::unique_ptr<FontEngine> OpenFonts() {
 
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+  const CommandLine line = ParseCommandLine(argc, argv);
+  if (line.action != CommandLine::Action::kPlay) return Answer(line);
   // The window surface is far lighter than a GL renderer for our bitmaps.
   auto fontsReady = std::async(std::launch::async, OpenFonts);
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -70,13 +90,13 @@ int main(int, char** argv) {
               << "); set DISPLAY to run the game in a window\n";
     return 1;
   }
-  StartOptions options{DataFolder(argv[0]), static_cast<uint32_t>(std::time(nullptr))};
+  StartOptions options{line.dataFolder, static_cast<uint32_t>(std::time(nullptr))};
   const int dpi = Dpi();
   std::unique_ptr<Session> session;
   try {
     session = std::make_unique<Session>(options, dpi);
   } catch (const std::exception& e) {
-    ShowErrorBox(nullptr, ErrorBoxText(e));
+    ShowErrorBox(nullptr, ErrorBoxText(e), TriedArchive());
     return 1;
   }
   try {

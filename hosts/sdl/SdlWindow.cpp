@@ -4,37 +4,13 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "hosts/sdl/Input.h"
 #include "text/Encoding.h"
 
 namespace morvask {
 namespace {
 
 constexpr char kCaption[] = "Morvask";
-
-// SDL keys to the virtual key codes the game reads; 0 for keys it ignores.
-int VirtualKey(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_SPACE:
-      return VK_SPACE;
-    case SDLK_LEFT:
-      return VK_LEFT;
-    case SDLK_UP:
-      return VK_UP;
-    case SDLK_RIGHT:
-      return VK_RIGHT;
-    case SDLK_DOWN:
-      return VK_DOWN;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return VK_RETURN;
-    case SDLK_BACKSPACE:
-      return VK_BACK;
-    default:
-      if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
-      if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
-      return 0;
-  }
-}
 
 // The timer's ticks arrive as events, so handlers stay on this thread.
 Uint32 PushTimerEvent(Uint32 interval, void* param) {
@@ -108,13 +84,24 @@ void SdlWindow::Present(const Bitmap& frame) {
   SDL_UpdateWindowSurface(window_.get());
 }
 
+void SdlWindow::ToggleFullscreen() {
+  SDL_Window* window = window_.get();
+  if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) {
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowSize(window, windowedWidth_, windowedHeight_);
+  } else {
+    SDL_GetWindowSize(window, &windowedWidth_, &windowedHeight_);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+}
+
 void SdlWindow::SetIcon(const Bitmap& picture) {
   if (Surface icon = SurfaceOver(picture)) SDL_SetWindowIcon(window_.get(), icon.get());
 }
 
-void ShowErrorBox(SDL_Window* parent, const std::string& sjis) {
+void ShowErrorBox(SDL_Window* parent, const std::string& sjis, const std::string& subject) {
   std::string text = SjisToUtf8(sjis);
-  std::cerr << "morvask: " << text << std::endl;
+  std::cerr << "morvask: " << (subject.empty() ? "" : subject + ": ") << text << std::endl;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kCaption, text.c_str(), parent);
 }
 
@@ -131,15 +118,24 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window) {
   SDL_ShowWindow(window.Get());
   window.Present(session.Frame());
 
+  // Pads are looked for once the window is up; nothing waits for them.
+  InputMap input;
   SDL_Event event;
   while (SDL_WaitEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
         return;
+      case SDL_KEYDOWN:
       case SDL_KEYUP:
-        if (int key = VirtualKey(event.key.keysym.sym))
-          handle([key](TfmMain& f) { f.FormKeyUp(key); });
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION: {
+        Input in = input.Translate(event);
+        if (in.toggleFullscreen) window.ToggleFullscreen();
+        if (int key = in.key) handle([key](TfmMain& f) { f.FormKeyUp(key); });
         break;
+      }
       case SDL_USEREVENT:
         if (timer.Current(event.user) && session.Form().Timer.Enabled())
           handle([](TfmMain& f) { f.TimerTimer(); });

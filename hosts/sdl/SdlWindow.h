@@ -24,17 +24,21 @@ class SdlWindow {
   void Present(const Bitmap& frame);
   // Client area in pixels.
   void Size(int& width, int& height) const;
+  // Desktop fullscreen on or off; off gives back the size it had before.
+  void ToggleFullscreen();
   // The picture the desktop shows for the window.
   void SetIcon(const Bitmap& picture);
 
  private:
   std::unique_ptr<SDL_Window, SdlDeleter> window_;
+  int windowedWidth_ = 0, windowedHeight_ = 0;
 };
 
 // Runs the event loop until the window closes.
 void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window);
 
-// The error box: caption "Morvask", stop icon, OK. Shift-JIS text.
-void ShowErrorBox(SDL_Window* parent, const std::string& sjis);
+// The error box: caption "Morvask", stop icon, OK. Shift-JIS text. The same
+// line goes to stderr, after SUBJECT (such as a file) when there is one.
+void ShowErrorBox(SDL_Window* parent, const std::string& sjis, const std::string& subject = {});
 
 }  // namespace morvask

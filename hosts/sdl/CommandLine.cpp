@@ -1,0 +1,82 @@
+#include "hosts/sdl/CommandLine.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace morvask {
+namespace fs = std::filesystem;
+
+std::string DefaultDataFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ((ec ? fs::current_path(ec) : exe.parent_path()) / "Morvask").string();
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine line;
+  auto wrong = [&](std::string why) {
+    line.action = CommandLine::Action::kUsageError;
+    line.error = std::move(why);
+    return line;
+  };
+  bool help = false, version = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+    } else if (arg == "--version") {
+      version = true;
+    } else if (arg == "--data" || arg.starts_with("--data=")) {
+      if (arg == "--data" && i + 1 >= argc) return wrong("--data needs a folder");
+      std::string dir(arg == "--data" ? std::string_view(argv[++i]) : arg.substr(7));
+      std::error_code ec;
+      // The game would quietly look in the current folder instead.
+      if (!fs::is_directory(dir, ec)) return wrong("--data " + dir + ": no such folder");
+      line.dataFolder = dir;
+    } else {
+      return wrong((arg.starts_with("-") ? "unknown option " : "unexpected argument ") +
+                   std::string(arg));
+    }
+  }
+  if (line.dataFolder.empty()) line.dataFolder = DefaultDataFolder();
+  if (help)
+    line.action = CommandLine::Action::kHelp;
+  else if (version)
+    line.action = CommandLine::Action::kVersion;
+  return line;
+}
+
+std::string UsageText() {
+  return "usage: morvask [--data DIR] [--help] [--version]\n";
+}
+
+std::string VersionText() {
+  return "morvask " MORVASK_VERSION "\n";
+}
+
+std::string HelpText(const std::string& dataFolder) {
+  return UsageText() +
+         "Morvask, a small role-playing game in a window.\n"
+         "\n"
+         "Keys:\n"
+         "  Space            start an adventure\n"
+         "  arrow keys       walk one step (on release)\n"
+         "  Enter            attack in a battle\n"
+         "  Backspace        flee from a battle\n"
+         "  F11, Alt+Enter   fullscreen on and off\n"
+         "Gamepad:\n"
+         "  D-pad, left stick  walk      A (south)  attack\n"
+         "  Start              start     B (east)   flee\n"
+         "\n"
+         "Data folder: " +
+         dataFolder +
+         "\n"
+         "  (\"Morvask\" beside the game: the archive Morvask.dat and the sound files)\n"
+         "\n"
+         "Options:\n"
+         "  --data DIR   play the adventure in DIR (a folder holding Morvask.dat)\n"
+         "  --help       show this help\n"
+         "  --version    show the version\n";
+}
+
+}  // namespace morvask

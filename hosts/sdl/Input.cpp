@@ -1,0 +1,159 @@
+#include "hosts/sdl/Input.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/MainForm.h"
+
+namespace morvask {
+namespace {
+
+// A push counts past half way; the stick is back below a quarter. Its axes
+// move one event at a time, so the way it points is the way it was pushed
+// furthest: a diagonal push or a spring back is no step sideways.
+constexpr int kStickPushed = 16384;
+constexpr int kStickCentred = 8192;
+
+int ButtonKey(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return VK_LEFT;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return VK_UP;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return VK_RIGHT;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return VK_DOWN;
+    case SDL_CONTROLLER_BUTTON_A:
+      return VK_RETURN;
+    case SDL_CONTROLLER_BUTTON_B:
+      return VK_BACK;
+    case SDL_CONTROLLER_BUTTON_START:
+      return VK_SPACE;
+    default:
+      return 0;
+  }
+}
+
+// SDL looks for new pads whenever the event loop wakes. With none open it
+// sleeps until the window has news, so a tick wakes it twice a second.
+Uint32 WakeToLookForPads(Uint32 interval, void* type) {
+  SDL_Event event{};
+  event.type = static_cast<Uint32>(reinterpret_cast<uintptr_t>(type));
+  SDL_PushEvent(&event);
+  return interval;
+}
+
+bool IsEnter(SDL_Keycode key) {
+  return key == SDLK_RETURN || key == SDLK_KP_ENTER;
+}
+
+}  // namespace
+
+int VirtualKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_SPACE:
+      return VK_SPACE;
+    case SDLK_LEFT:
+      return VK_LEFT;
+    case SDLK_UP:
+      return VK_UP;
+    case SDLK_RIGHT:
+      return VK_RIGHT;
+    case SDLK_DOWN:
+      return VK_DOWN;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return VK_RETURN;
+    case SDLK_BACKSPACE:
+      return VK_BACK;
+    default:
+      if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+      if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+      return 0;
+  }
+}
+
+Gamepads::Gamepads() {
+  // A means the south button on every pad, whatever its label says.
+  SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+  ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  Uint32 wake = SDL_RegisterEvents(1);
+  if (ready_ && wake != static_cast<Uint32>(-1))
+    lookout_ = SDL_AddTimer(500, WakeToLookForPads, reinterpret_cast<void*>(uintptr_t{wake}));
+}
+
+Gamepads::~Gamepads() {
+  if (lookout_) SDL_RemoveTimer(lookout_);
+  pads_.clear();
+  if (ready_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void Gamepads::Open(int deviceIndex) {
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (!controller) return;
+  SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  // SDL counts opens of one pad; a second arrival only adds a count.
+  auto [pad, added] = pads_.try_emplace(id);
+  if (added)
+    pad->second.controller.reset(controller);
+  else
+    SDL_GameControllerClose(controller);
+}
+
+int Gamepads::StickMoved(Pad& pad, const SDL_ControllerAxisEvent& motion) {
+  if (motion.axis == SDL_CONTROLLER_AXIS_LEFTX)
+    pad.x = motion.value;
+  else if (motion.axis == SDL_CONTROLLER_AXIS_LEFTY)
+    pad.y = motion.value;
+  else
+    return 0;
+  const int ax = std::abs(pad.x), ay = std::abs(pad.y), reach = std::max(ax, ay);
+  if (reach < kStickCentred) {
+    int released = pad.held;
+    pad.held = pad.furthest = 0;
+    return released;
+  }
+  if (reach >= kStickPushed && reach > pad.furthest) {
+    pad.furthest = reach;
+    pad.held = ax >= ay ? (pad.x < 0 ? VK_LEFT : VK_RIGHT) : (pad.y < 0 ? VK_UP : VK_DOWN);
+  }
+  return 0;
+}
+
+int Gamepads::KeyFor(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      Open(event.cdevice.which);
+      return 0;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      pads_.erase(event.cdevice.which);
+      return 0;
+    case SDL_CONTROLLERBUTTONUP:
+      return pads_.count(event.cbutton.which) ? ButtonKey(event.cbutton.button) : 0;
+    case SDL_CONTROLLERAXISMOTION: {
+      auto pad = pads_.find(event.caxis.which);
+      return pad == pads_.end() ? 0 : StickMoved(pad->second, event.caxis);
+    }
+    default:
+      return 0;
+  }
+}
+
+Input InputMap::Translate(const SDL_Event& event) {
+  if (event.type == SDL_KEYDOWN) {
+    const SDL_Keysym& key = event.key.keysym;
+    bool altEnter = IsEnter(key.sym) && (key.mod & KMOD_ALT);
+    if (altEnter) swallowed_.insert(key.sym);
+    // Held down, a key repeats its press; the toggle goes once.
+    return Input{0, (altEnter || key.sym == SDLK_F11) && !event.key.repeat};
+  }
+  if (event.type == SDL_KEYUP) {
+    // The Enter of Alt+Enter never reaches the game, whichever key is let go first.
+    if (swallowed_.erase(event.key.keysym.sym)) return Input{};
+    return Input{VirtualKey(event.key.keysym.sym), false};
+  }
+  return Input{pads_.KeyFor(event), false};
+}
+
+}  // namespace morvask

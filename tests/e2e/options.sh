@@ -1,0 +1,77 @@
+# The window's command line and start-up errors: help, version, usage errors
+# (exit 2), --data, and the stderr line naming the archive the game tried,
+# alone when no box can be shown and beside the error box when one can.
+source "$(dirname "$0")/common.bash"
+source "$SOURCE/scripts/xvfb.bash"
+source "$(dirname "$0")/xwindow.bash"  # eventually
+
+xvfb=
+game=
+cleanup() {
+  set +e
+  if [[ -n "$game" ]]; then kill "$game" 2>/dev/null; fi
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Runs the game with no display able to show a box; sets out, err, rc.
+run() {
+  rc=0
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    timeout 20 "$game_exe" "$@" >"$work/out" 2>"$work/err" || rc=$?
+  out=$(cat "$work/out")
+  err=$(cat "$work/err")
+}
+game_exe="$BUILD/morvask"
+
+run --help
+expect_eq "$rc" 0 "--help exit status"
+for text in "usage: morvask" Space "arrow keys" Enter Backspace F11 Alt+Enter Gamepad D-pad Start \
+  "Data folder: $(cd "$BUILD" && pwd -P)/Morvask" "--data DIR" --version; do
+  [[ "$out" == *"$text"* ]] || fail "--help does not mention $text: $out"
+done
+run --version
+expect_eq "$rc" 0 "--version exit status"
+[[ "$out" =~ ^morvask\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version: $out"
+
+for args in "--fullscreen" "-x" "stray" "--data" "--data $work/none"; do
+  # shellcheck disable=SC2086
+  run $args
+  expect_eq "$rc" 2 "exit status for [$args]"
+  expect_eq "$out" "" "stdout for [$args]"
+  [[ "$err" == "morvask: "*$'\n'"usage: morvask "* ]] || fail "usage error for [$args]: $err"
+done
+
+# Start-up errors, with no box: one line naming the file tried.
+mkdir -p "$work/empty" "$work/damaged" "$work/elsewhere/bin" "$work/cwd"
+run --data "$work/empty"
+expect_eq "$rc" 1 "exit status without an archive"
+expect_eq "$err" "morvask: $work/empty/Morvask.dat: ファイル Morvask.dat は開けません." "no archive"
+printf 'LLA' >"$work/damaged/Morvask.dat"
+run "--data=$work/damaged"
+expect_eq "$rc" 1 "exit status with a damaged archive"
+expect_eq "$err" "morvask: $work/damaged/Morvask.dat: ストリームからの読み込みエラー." "damaged archive"
+# No data folder beside the game: it looked in the current folder.
+cp "$BUILD/morvask" "$work/elsewhere/bin/"
+game_exe="$work/elsewhere/bin/morvask"
+(cd "$work/cwd" && run)
+err=$(cat "$work/err")
+expect_eq "$err" "morvask: $work/cwd/Morvask.dat: ファイル Morvask.dat は開けません." "no data folder"
+
+# With a display the box comes up as well; OK (Return) ends the game.
+start_xvfb "$work" || fail "no X server"
+SDL_AUDIODRIVER=dummy timeout 60 "$BUILD/morvask" --data "$work/empty" 2>"$work/box.err" &
+game=$!
+# The box is no client window to xdotool's search; the tree names it.
+box_shown() { id=$(xwininfo -root -tree | awk '$2 == "\"Morvask\":" {print $1; exit}') && [[ -n "$id" ]]; }
+eventually "no error box: $(cat "$work/box.err")" box_shown
+timeout 20 xdotool windowfocus --sync "$id" || fail "cannot focus the error box"
+xdotool key Return
+rc=0
+wait "$game" || rc=$?
+game=
+expect_eq "$rc" 1 "exit status after the error box"
+expect_eq "$(cat "$work/box.err")" "morvask: $work/empty/Morvask.dat: ファイル Morvask.dat は開けません." \
+  "stderr beside the box"
+echo "options: ok"
