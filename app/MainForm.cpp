@@ -31,6 +31,7 @@ TFont Font(std::string_view face, int height, Color color) {
 
 TfmMain::TfmMain(const StartOptions& options) : ilChips(TImageList::GameChips()) {
   CreateControls();
+  for (TMediaPlayer* player : {&mpBGM, &mpBattle, &mpSE}) player->Attach(options.sound, &posted_);
   // The lists and the archive are members, created with the window.
   Random.Seed(options.seed);
   GameState = Idle;
@@ -74,6 +75,9 @@ void TfmMain::CreateControls() {
   mmMes.Font = Font(kProportionalGothic, 15, kWhite);
   mmMes.Font.cellHeight = true;
   mmMes.Lines.Add(Bytes(kPressSpace));
+  mpBGM.OnNotify = [this](TMediaPlayer& sender) { mpBGMNotify(sender); };
+  mpBattle.OnNotify = mpBGM.OnNotify;
+  mpSE.OnNotify = [this](TMediaPlayer& sender) { mpSENotify(sender); };
   SetClientSize(clientWidth_, clientHeight_);
 }
 

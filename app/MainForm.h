@@ -13,7 +13,7 @@
 #include "assets/Chips.h"
 #include "battle/Random.h"
 #include "platform/Controls.h"
-#include "sound/MediaPlayer.h"
+#include "platform/MediaPlayer.h"
 #include "text/TextList.h"
 
 namespace morvask {
@@ -29,9 +29,12 @@ inline constexpr int VK_UP = 38;
 inline constexpr int VK_RIGHT = 39;
 inline constexpr int VK_DOWN = 40;
 
+class SoundSystem;
+
 struct StartOptions {
-  std::string dataFolder;  // the executable's folder + "Morvask"
-  uint32_t seed = 0;       // the time in seconds, or a script's --seed
+  std::string dataFolder;        // the executable's folder + "Morvask"
+  uint32_t seed = 0;             // the time in seconds, or a script's --seed
+  SoundSystem* sound = nullptr;  // the host's sound; none: every sound fails to open
 };
 
 class TfmMain {
@@ -62,7 +65,7 @@ class TfmMain {
   void ScaleBy(int num, int den);
 
   // Messages posted to the window, run after the handler that posted them.
-  std::deque<std::function<void()>>& PostedMessages() { return posted_; }
+  MessageQueue& PostedMessages() { return posted_; }
 
   // ---- Game shell ----
   void NewGame();
@@ -90,6 +93,8 @@ class TfmMain {
 
   // ---- Sound ----
   void PlayOn(const Bytes& file, TMediaPlayer& player);
+  void mpBGMNotify(TMediaPlayer& sender);
+  void mpSENotify(TMediaPlayer& sender);
 
   // ---- Ending ----
   void StartEnding();
@@ -140,7 +145,7 @@ class TfmMain {
   int panelHeight_ = 80;
   int mapLoadDepth_ = 0;
   Bitmap fieldView_;  // scratch for scaled views, reused between draws
-  std::deque<std::function<void()>> posted_;
+  MessageQueue posted_;
   // What the last credits frame drew, to be cleared on the next tick.
   std::vector<Rect> creditsInk_;
   bool pictureIsCredits_ = false;

@@ -62,3 +62,15 @@ function(morvask_top target)
   endif()
   morvask_warnings(${target})
 endfunction()
+
+# The General MIDI soundfont of the timgm6mb-soundfont package, wherever the
+# package put it.
+function(morvask_soundfont outvar)
+  execute_process(COMMAND dpkg -L timgm6mb-soundfont OUTPUT_VARIABLE listing ERROR_QUIET)
+  string(REGEX MATCH "[^\n]*\\.sf2" found "${listing}")
+  if(NOT found)
+    message(WARNING "timgm6mb-soundfont is not installed: MIDI files will not open")
+    set(found /usr/share/sounds/sf2/TimGM6mb.sf2)
+  endif()
+  set(${outvar} ${found} PARENT_SCOPE)
+endfunction()

@@ -22,6 +22,18 @@ void ThrowStreamReadError() {
   throw GameError(std::string(texts::kStreamReadError));
 }
 
+void ThrowNoMciDevice() {
+  throw GameError(std::string(texts::kNoMciDevice));
+}
+
+void ThrowSoundOpenError(std::string_view fileName) {
+  throw GameError(Format(texts::kSoundOpenError, "%s", fileName));
+}
+
+void ThrowNoSoundDevice() {
+  throw GameError(std::string(texts::kNoSoundDevice));
+}
+
 std::string WithErrorBoxPeriod(std::string message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
   return message;

@@ -12,6 +12,12 @@ namespace morvask {
 [[noreturn]] void ThrowFileOpenError(std::string_view fileName);
 // "ストリームからの読み込みエラー".
 [[noreturn]] void ThrowStreamReadError();
+// "MCI デバイスがありません": a media player used while it is not open.
+[[noreturn]] void ThrowNoMciDevice();
+// A sound file that cannot be opened, with its name.
+[[noreturn]] void ThrowSoundOpenError(std::string_view fileName);
+// A sound opened on a machine with no sound device.
+[[noreturn]] void ThrowNoSoundDevice();
 
 // The error box appends "." when the last byte sorts after "." (so a Japanese
 // ending gets one and ")" does not).

@@ -22,4 +22,23 @@ void TfmMain::PlayOn(const Bytes& file, TMediaPlayer& player) {
   }
 }
 
+// Field and battle music: a play that reached its end starts over, so the
+// music loops for as long as it stays current.
+void TfmMain::mpBGMNotify(TMediaPlayer& sender) {
+  if (&sender == CurrentPlayer && sender.NotifyValue == TNotifyValue::Successful) sender.Play();
+}
+
+// An effect's end, natural or cut short, hands the sound back to the music of
+// the current state, which resumes where it was stopped.
+void TfmMain::mpSENotify(TMediaPlayer&) {
+  CurrentPlayer = nullptr;
+  if (GameState == Walking && mpBGM.Enabled) CurrentPlayer = &mpBGM;
+  if (GameState == Fighting && mpBattle.Enabled) CurrentPlayer = &mpBattle;
+  if (!CurrentPlayer) return;
+  try {
+    CurrentPlayer->Play();
+  } catch (const std::exception&) {
+  }
+}
+
 }  // namespace morvask

@@ -2,6 +2,7 @@
 
 #include "battle/Random.h"
 #include "tests/GameFixture.h"
+#include "text/TextError.h"
 
 namespace morvask {
 namespace {

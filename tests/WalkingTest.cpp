@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/GameFixture.h"
+#include "text/TextError.h"
 
 namespace morvask {
 namespace {

@@ -15,8 +15,9 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: morvask-script [--data DIR] [--seed N] < SCRIPT\n"
+    "usage: morvask-script [--data DIR] [--seed N] [--no-sound] < SCRIPT\n"
     "Runs the game without a window: one command a line, JSON lines out.\n"
+    "Sounds play on the script's clock; --no-sound runs as on a machine without a sound device.\n"
     "Commands: space left up right down enter backspace | key N | tick [N] | wait MS |\n"
     "          resize W H (1 to 16384) | focus memo | tile X Y | state | snap FILE | snap-window "
     "FILE\n"
@@ -38,11 +39,17 @@ int Usage(const std::string& why) {
 int main(int argc, char** argv) {
   using namespace morvask;
   StartOptions options{DefaultDataFolder(), static_cast<uint32_t>(std::time(nullptr))};
+  SoundSystem sound;
+  bool withSound = true;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
+    }
+    if (arg == "--no-sound") {
+      withSound = false;
+      continue;
     }
     if (i + 1 >= argc) return Usage("missing value for " + arg);
     if (arg == "--data")
@@ -57,6 +64,9 @@ int main(int argc, char** argv) {
       return Usage("unknown option " + arg);
   }
 
+  // The script's clock is the device: it always runs.
+  if (withSound) sound.SetOutput([](AudioMixer&) { return true; });
+  options.sound = &sound;
   FontEngine fonts;
   std::unique_ptr<Session> session;
   try {
@@ -66,7 +76,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   session->Form().UseFonts(fonts);
-  ScriptRunner runner(*session, fonts, std::cout);
+  ScriptRunner runner(*session, fonts, std::cout, &sound);
   std::string line;
   while (std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

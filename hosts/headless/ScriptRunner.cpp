@@ -36,6 +36,23 @@ const char* StateName(int32_t state) {
   }
 }
 
+json Player(const TMediaPlayer& p) {
+  return {{"file", SjisToUtf8(p.FileName)},
+          {"open", p.IsOpen()},
+          {"enabled", p.Enabled},
+          {"playing", p.Playing()},
+          {"position", p.Position()}};
+}
+
+json Sound(const TfmMain& f) {
+  json current = nullptr;
+  if (f.CurrentPlayer) current = f.CurrentPlayer->Name;
+  return {{"current", current},
+          {"mpBGM", Player(f.mpBGM)},
+          {"mpBattle", Player(f.mpBattle)},
+          {"mpSE", Player(f.mpSE)}};
+}
+
 json Texts(const TextList& list) {
   json out = json::array();
   for (const auto& line : list.Items()) out.push_back(SjisToUtf8(line));
@@ -75,15 +92,44 @@ void ScriptRunner::Tick(int count) {
     if (session_.Form().Timer.Enabled()) Handle([](TfmMain& f) { f.TimerTimer(); });
 }
 
+// Frames of the mixer at a time on the virtual clock.
+static int64_t FramesAt(int64_t ms) {
+  return ms * kMixRate / 1000;
+}
+
+int64_t ScriptRunner::NextSoundEnd() const {
+  const int64_t left = sound_ ? sound_->Mixer().FramesToNextEnd() : -1;
+  if (left < 0) return INT64_MAX;
+  // The first millisecond by which the end frame has been played.
+  const int64_t end = soundFrames_ + left;
+  return (end * 1000 + kMixRate - 1) / kMixRate;
+}
+
+void ScriptRunner::AdvanceSoundTo(int64_t ms) {
+  const int64_t frames = FramesAt(ms);
+  if (sound_ && frames > soundFrames_) sound_->Mixer().Advance(frames - soundFrames_);
+  soundFrames_ = std::max(soundFrames_, frames);
+}
+
+// Timer ticks and the ends of sounds, in the order they fall due; a sound
+// that ends with a tick comes first.
 void ScriptRunner::Wait(int64_t ms) {
   const int64_t until = now_ + ms;
   Rearm();
-  while (session_.Form().Timer.Enabled() && nextTick_ <= until) {
-    now_ = nextTick_;
-    nextTick_ += std::max(session_.Form().Timer.Interval(), 1);
+  for (;;) {
+    const TTimer& timer = session_.Form().Timer;
+    const bool tick = timer.Enabled() && nextTick_ <= until;
+    const int64_t next = tick ? nextTick_ : until;
+    if (const int64_t end = NextSoundEnd(); end <= next) {
+      AdvanceSoundTo(now_ = end);
+      Handle([this](TfmMain&) { sound_->Mixer().DeliverEnded(); });
+      continue;
+    }
+    AdvanceSoundTo(now_ = next);
+    if (!tick) break;
+    nextTick_ += std::max(timer.Interval(), 1);
     Handle([](TfmMain& f) { f.TimerTimer(); });
   }
-  now_ = until;
 }
 
 void ScriptRunner::PrintState() {
@@ -121,6 +167,7 @@ void ScriptRunner::PrintState() {
        {{"rows", f.MapRows.Count()},
         {"defs", f.MapDefs.Count()},
         {"encounters", f.EncounterTable.Count()}}},
+      {"sound", Sound(f)},
   };
   out_ << state.dump() << '\n';
 }

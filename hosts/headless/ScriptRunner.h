@@ -1,6 +1,7 @@
 #pragma once
-// The headless host: the game with no window, no audio device and a virtual
-// clock, driven by one command a line.
+// The headless host: the game with no window and a virtual clock, driven by
+// one command a line. Sounds play on that clock with no device: waiting moves
+// them on and delivers their ends when they fall due.
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -8,13 +9,15 @@
 
 #include "app/Session.h"
 #include "platform/Fonts.h"
+#include "platform/SoundSystem.h"
 
 namespace morvask {
 
 class ScriptRunner {
  public:
-  ScriptRunner(Session& session, FontEngine& fonts, std::ostream& out)
-      : session_(session), fonts_(fonts), out_(out) {}
+  // sound: the mixer the game's players use, or null when there is none.
+  ScriptRunner(Session& session, FontEngine& fonts, std::ostream& out, SoundSystem* sound = nullptr)
+      : session_(session), fonts_(fonts), out_(out), sound_(sound) {}
 
   enum class Result { kOk, kUsage };
   // Runs one script line.
@@ -25,6 +28,9 @@ class ScriptRunner {
   void Rearm();
   void Tick(int count);
   void Wait(int64_t ms);
+  // The time a playing sound ends first, or INT64_MAX.
+  int64_t NextSoundEnd() const;
+  void AdvanceSoundTo(int64_t ms);
   void PrintState();
   void Snap(const Bitmap& picture, const std::string& path);
   void PrintError(const std::string& sjis);
@@ -32,9 +38,11 @@ class ScriptRunner {
   Session& session_;
   FontEngine& fonts_;
   std::ostream& out_;
+  SoundSystem* sound_;
   int64_t now_ = 0;
   int64_t nextTick_ = 0;
   uint64_t seenTimer_ = UINT64_MAX;
+  int64_t soundFrames_ = 0;  // the mixer's frames played so far
 };
 
 }  // namespace morvask

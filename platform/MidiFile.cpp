@@ -1,0 +1,209 @@
+#include "platform/MidiFile.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace morvask {
+namespace {
+
+constexpr int64_t kDefaultTempo = 500000;  // microseconds per quarter note (120 bpm)
+// Twelve hours: far past any song, far below where frame counts overflow.
+constexpr int64_t kLongestSong = int64_t{12} * 3600 * 1000000;
+
+[[noreturn]] void Broken(const char* why) {
+  throw std::runtime_error(std::string("not a playable MIDI file: ") + why);
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  bool AtEnd() const { return at_ >= bytes_.size(); }
+  size_t Left() const { return bytes_.size() - at_; }
+  uint8_t Peek() const {
+    if (AtEnd()) throw std::out_of_range("end");
+    return static_cast<uint8_t>(bytes_[at_]);
+  }
+  uint8_t Byte() {
+    if (AtEnd()) throw std::out_of_range("end");
+    return static_cast<uint8_t>(bytes_[at_++]);
+  }
+  uint32_t Big(int n) {
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = v << 8 | Byte();
+    return v;
+  }
+  // A variable-length quantity: at most four bytes, seven bits each.
+  uint32_t Vlq() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) {
+      const uint8_t b = Byte();
+      v = v << 7 | (b & 0x7F);
+      if (!(b & 0x80)) return v;
+    }
+    Broken("overlong number");
+  }
+  std::string_view Take(size_t n) {
+    if (n > Left()) throw std::out_of_range("end");
+    auto s = bytes_.substr(at_, n);
+    at_ += n;
+    return s;
+  }
+
+ private:
+  std::string_view bytes_;
+  size_t at_ = 0;
+};
+
+// An event on one track before times are known.
+struct TrackEvent {
+  uint64_t tick;
+  int track;
+  int order;
+  bool tempo;  // a tempo change; else a playable event (or the track's end)
+  uint32_t microsPerQuarter;
+  MidiEvent event;
+  bool playable;
+};
+
+int DataBytes(uint8_t status) {
+  const uint8_t kind = status & 0xF0;
+  return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+}
+
+uint8_t DataByte(Reader& in) {
+  const uint8_t b = in.Byte();
+  if (b & 0x80) Broken("status byte where data belongs");
+  return b;
+}
+
+// Reads one track's events; a track cut short keeps what came before the cut.
+void ReadTrack(std::string_view data, int track, std::vector<TrackEvent>& out) {
+  Reader in(data);
+  uint64_t tick = 0;
+  uint8_t running = 0;
+  int order = 0;
+  auto add = [&](TrackEvent e) {
+    e.tick = tick;
+    e.track = track;
+    e.order = order++;
+    out.push_back(std::move(e));
+  };
+  try {
+    while (!in.AtEnd()) {
+      tick += in.Vlq();
+      uint8_t status = running;
+      if (in.Peek() & 0x80) status = in.Byte();
+      else if (!running) Broken("data byte without a status");
+      if (status == 0xFF) {
+        running = 0;
+        const uint8_t type = in.Byte();
+        std::string_view body = in.Take(in.Vlq());
+        if (type == 0x2F) {  // end of track
+          add({0, 0, 0, false, 0, {}, false});
+          return;
+        }
+        if (type == 0x51 && body.size() == 3) {
+          const uint32_t tempo = static_cast<uint8_t>(body[0]) << 16 |
+                                 static_cast<uint8_t>(body[1]) << 8 | static_cast<uint8_t>(body[2]);
+          if (tempo > 0) add({0, 0, 0, true, tempo, {}, false});
+        }
+        continue;
+      }
+      if (status == 0xF0 || status == 0xF7) {
+        running = 0;
+        std::string_view body = in.Take(in.Vlq());
+        if (status == 0xF0) {
+          if (!body.empty() && static_cast<uint8_t>(body.back()) == 0xF7) body.remove_suffix(1);
+          MidiEvent e;
+          e.status = 0xF0;
+          e.sysex = std::string(body);
+          add({0, 0, 0, false, 0, std::move(e), true});
+        }
+        continue;
+      }
+      if (status >= 0xF0) Broken("system message inside a track");
+      running = status;
+      MidiEvent e;
+      e.status = status;
+      e.data1 = DataByte(in);
+      if (DataBytes(status) == 2) e.data2 = DataByte(in);
+      add({0, 0, 0, false, 0, std::move(e), true});
+    }
+  } catch (const std::out_of_range&) {
+    // Cut short: the track ends with its last whole event.
+  }
+  add({0, 0, 0, false, 0, {}, false});
+}
+
+}  // namespace
+
+bool LooksLikeMidi(std::string_view bytes) {
+  return bytes.substr(0, 4) == "MThd";
+}
+
+MidiSong ParseMidi(std::string_view bytes) {
+  if (!LooksLikeMidi(bytes)) Broken("no header");
+  Reader in(bytes);
+  uint32_t division = 0, tracks = 0;
+  try {
+    in.Take(4);
+    const uint32_t headerSize = in.Big(4);
+    if (headerSize < 6) Broken("short header");
+    std::string_view header = in.Take(headerSize);
+    Reader h(header);
+    if (h.Big(2) > 2) Broken("unknown format");
+    tracks = h.Big(2);
+    division = h.Big(2);
+  } catch (const std::out_of_range&) {
+    Broken("short header");
+  }
+  // Ticks to microseconds: per quarter note, or fixed SMPTE frames.
+  const bool smpte = division & 0x8000;
+  const int64_t ticksPerQuarter = division & 0x7FFF;
+  const int64_t fps = smpte ? -static_cast<int8_t>(division >> 8) : 0;
+  const int64_t ticksPerFrame = division & 0xFF;
+  if (smpte ? fps <= 0 || ticksPerFrame == 0 : ticksPerQuarter == 0) Broken("bad time division");
+
+  std::vector<TrackEvent> events;
+  int read = 0;
+  while (read < static_cast<int>(tracks) && !in.AtEnd()) {
+    try {
+      const std::string_view id = in.Take(4);
+      const uint32_t size = in.Big(4);
+      const std::string_view body = in.Take(std::min<size_t>(size, in.Left()));
+      // Chunks of other kinds are skipped and do not count as tracks.
+      if (id == "MTrk") ReadTrack(body, read++, events);
+    } catch (const std::out_of_range&) {
+      break;
+    }
+  }
+  std::stable_sort(events.begin(), events.end(), [](const TrackEvent& a, const TrackEvent& b) {
+    if (a.tick != b.tick) return a.tick < b.tick;
+    return a.track != b.track ? a.track < b.track : a.order < b.order;
+  });
+
+  MidiSong song;
+  uint64_t baseTick = 0;
+  int64_t baseMicros = 0, tempo = kDefaultTempo;
+  auto microsAt = [&](uint64_t tick) {
+    const __int128 dt = tick - baseTick;
+    const __int128 us = smpte ? dt * 1000000 / (fps * ticksPerFrame) : dt * tempo / ticksPerQuarter;
+    return baseMicros + static_cast<int64_t>(std::min<__int128>(us, kLongestSong + 1));
+  };
+  for (auto& e : events) {
+    const int64_t micros = microsAt(e.tick);
+    song.lengthMicros = std::max(song.lengthMicros, micros);
+    if (e.tempo) {
+      baseMicros = micros;
+      baseTick = e.tick;
+      tempo = e.microsPerQuarter;
+    } else if (e.playable) {
+      e.event.micros = micros;
+      song.events.push_back(std::move(e.event));
+    }
+  }
+  if (song.lengthMicros > kLongestSong) Broken("longer than any song");
+  return song;
+}
+
+}  // namespace morvask

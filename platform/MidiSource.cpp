@@ -1,0 +1,88 @@
+#include "platform/MidiSource.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace morvask {
+namespace {
+
+int64_t FrameAt(int64_t micros, int rate) {
+  return static_cast<int64_t>(static_cast<__int128>(micros) * rate / 1000000);
+}
+
+// Events that set a channel up rather than sound a note: replayed when
+// jumping into the middle of a song, so it plays on with the right voices.
+bool SetsUp(const MidiEvent& e) {
+  const uint8_t kind = e.status & 0xF0;
+  return e.status == 0xF0 || kind == 0xB0 || kind == 0xC0 || kind == 0xE0;
+}
+
+}  // namespace
+
+MidiSource::MidiSource(const MidiSong& song, SoundFont& font, int rate)
+    : length_(FrameAt(song.lengthMicros, rate)) {
+  if (length_ <= 0) throw std::runtime_error("a MIDI file with no length");
+  events_.reserve(song.events.size());
+  for (const auto& e : song.events) events_.push_back({FrameAt(e.micros, rate), e});
+  synth_ = font.NewSynth();
+}
+
+void MidiSource::Send(const MidiEvent& e) {
+  fluid_synth_t* s = synth_->Get();
+  const int channel = e.status & 0x0F;
+  switch (e.status & 0xF0) {
+    case 0x80:
+      fluid_synth_noteoff(s, channel, e.data1);
+      break;
+    case 0x90:
+      fluid_synth_noteon(s, channel, e.data1, e.data2);  // velocity 0 is a note-off
+      break;
+    case 0xA0:
+      fluid_synth_key_pressure(s, channel, e.data1, e.data2);
+      break;
+    case 0xB0:
+      fluid_synth_cc(s, channel, e.data1, e.data2);
+      break;
+    case 0xC0:
+      fluid_synth_program_change(s, channel, e.data1);
+      break;
+    case 0xD0:
+      fluid_synth_channel_pressure(s, channel, e.data1);
+      break;
+    case 0xE0:
+      fluid_synth_pitch_bend(s, channel, e.data1 | e.data2 << 7);
+      break;
+    case 0xF0:
+      fluid_synth_sysex(s, e.sysex.data(), static_cast<int>(e.sysex.size()), nullptr, nullptr,
+                        nullptr, 0);
+      break;
+  }
+}
+
+void MidiSource::SendDue() {
+  while (next_ < events_.size() && events_[next_].frame <= position_) Send(events_[next_++].event);
+}
+
+void MidiSource::Seek(int64_t frame) {
+  fluid_synth_system_reset(synth_->Get());
+  position_ = std::clamp<int64_t>(frame, 0, length_);
+  next_ = 0;
+  for (; next_ < events_.size() && events_[next_].frame < position_; ++next_)
+    if (SetsUp(events_[next_].event)) Send(events_[next_].event);
+}
+
+void MidiSource::Render(float* out, int frames) {
+  while (frames > 0) {
+    SendDue();
+    int64_t chunk = frames;
+    if (next_ < events_.size()) chunk = std::min(chunk, events_[next_].frame - position_);
+    const int n = static_cast<int>(chunk);
+    fluid_synth_write_float(synth_->Get(), n, out, 0, 2, out, 1, 2);
+    out += 2 * n;
+    frames -= n;
+    position_ += n;
+  }
+  SendDue();
+}
+
+}  // namespace morvask

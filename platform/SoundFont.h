@@ -1,0 +1,50 @@
+#pragma once
+// The General MIDI instruments every MIDI player shares. The soundfont is
+// read once, on the first synthesizer asked for, and each synthesizer plays
+// from that one copy.
+#include <fluidsynth.h>
+
+#include <memory>
+#include <string>
+
+namespace morvask {
+
+class SoundFont : public std::enable_shared_from_this<SoundFont> {
+ public:
+  // Nothing is read until the first synthesizer.
+  SoundFont(std::string path, int rate);
+  ~SoundFont();
+  SoundFont(const SoundFont&) = delete;
+  SoundFont& operator=(const SoundFont&) = delete;
+
+  // A synthesizer with the instruments, which keeps them alive. Raises
+  // std::runtime_error when the soundfont cannot be read.
+  class Synth {
+   public:
+    explicit Synth(std::shared_ptr<SoundFont> font);
+    ~Synth();
+    Synth(const Synth&) = delete;
+    Synth& operator=(const Synth&) = delete;
+    fluid_synth_t* Get() const { return synth_; }
+
+   private:
+    std::shared_ptr<SoundFont> font_;
+    fluid_synth_t* synth_ = nullptr;
+  };
+  std::unique_ptr<Synth> NewSynth();
+
+  // Reads the soundfont if that was not tried yet; raises like NewSynth. A
+  // soundfont that failed once is not read again.
+  void Load();
+  bool Loaded() const { return sfont_ != nullptr; }
+
+ private:
+  std::string path_;
+  int rate_;
+  fluid_settings_t* settings_ = nullptr;
+  fluid_synth_t* holder_ = nullptr;  // owns the soundfont; never plays
+  fluid_sfont_t* sfont_ = nullptr;
+  std::string failure_;  // why the soundfont could not be read
+};
+
+}  // namespace morvask
