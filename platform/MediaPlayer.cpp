@@ -10,7 +10,7 @@ namespace morvask {
 namespace {
 
 int64_t Milliseconds(int64_t frames) {
-  return frames * 1000 / kMixRate;
+  return (frames * 1000 + kMixRate / 2) / kMixRate;
 }
 
 }  // namespace

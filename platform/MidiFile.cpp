@@ -76,48 +76,49 @@ uint8_t DataByte(Reader& in) {
   return b;
 }
 
-// Reads one track's events; a track cut short keeps what came before the cut.
+// Reads one track's events; a track cut short ends with its last whole event.
 void ReadTrack(std::string_view data, int track, std::vector<TrackEvent>& out) {
   Reader in(data);
-  uint64_t tick = 0;
+  uint64_t tick = 0;  // of the last whole event
   uint8_t running = 0;
   int order = 0;
-  auto add = [&](TrackEvent e) {
-    e.tick = tick;
+  auto add = [&](uint64_t at, TrackEvent e) {
+    e.tick = at;
     e.track = track;
     e.order = order++;
     out.push_back(std::move(e));
   };
   try {
     while (!in.AtEnd()) {
-      tick += in.Vlq();
+      const uint64_t at = tick + in.Vlq();
       uint8_t status = running;
-      if (in.Peek() & 0x80) status = in.Byte();
-      else if (!running) Broken("data byte without a status");
+      if (in.Peek() & 0x80)
+        status = in.Byte();
+      else if (!running)
+        Broken("data byte without a status");
       if (status == 0xFF) {
         running = 0;
         const uint8_t type = in.Byte();
         std::string_view body = in.Take(in.Vlq());
-        if (type == 0x2F) {  // end of track
-          add({0, 0, 0, false, 0, {}, false});
-          return;
-        }
+        tick = at;
+        if (type == 0x2F) break;  // end of track
         if (type == 0x51 && body.size() == 3) {
           const uint32_t tempo = static_cast<uint8_t>(body[0]) << 16 |
                                  static_cast<uint8_t>(body[1]) << 8 | static_cast<uint8_t>(body[2]);
-          if (tempo > 0) add({0, 0, 0, true, tempo, {}, false});
+          if (tempo > 0) add(at, {0, 0, 0, true, tempo, {}, false});
         }
         continue;
       }
       if (status == 0xF0 || status == 0xF7) {
         running = 0;
         std::string_view body = in.Take(in.Vlq());
+        tick = at;
         if (status == 0xF0) {
           if (!body.empty() && static_cast<uint8_t>(body.back()) == 0xF7) body.remove_suffix(1);
           MidiEvent e;
           e.status = 0xF0;
           e.sysex = std::string(body);
-          add({0, 0, 0, false, 0, std::move(e), true});
+          add(at, {0, 0, 0, false, 0, std::move(e), true});
         }
         continue;
       }
@@ -127,12 +128,13 @@ void ReadTrack(std::string_view data, int track, std::vector<TrackEvent>& out) {
       e.status = status;
       e.data1 = DataByte(in);
       if (DataBytes(status) == 2) e.data2 = DataByte(in);
-      add({0, 0, 0, false, 0, std::move(e), true});
+      tick = at;
+      add(at, {0, 0, 0, false, 0, std::move(e), true});
     }
   } catch (const std::out_of_range&) {
     // Cut short: the track ends with its last whole event.
   }
-  add({0, 0, 0, false, 0, {}, false});
+  add(tick, {0, 0, 0, false, 0, {}, false});  // the track's end
 }
 
 }  // namespace

@@ -90,7 +90,9 @@ int main(int argc, char** argv) {
               << "); set DISPLAY to run the game in a window\n";
     return 1;
   }
-  StartOptions options{line.dataFolder, static_cast<uint32_t>(std::time(nullptr))};
+  SoundSystem sound;
+  SdlAudio audio(sound);
+  StartOptions options{line.dataFolder, static_cast<uint32_t>(std::time(nullptr)), &sound};
   const int dpi = Dpi();
   std::unique_ptr<Session> session;
   try {
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
       throw std::runtime_error(std::string("no timer: ") + SDL_GetError());
     std::unique_ptr<FontEngine> fonts = fontsReady.get();
     session->Form().UseFonts(*fonts);
-    RunEventLoop(*session, *fonts, window);
+    RunEventLoop(*session, *fonts, window, audio);
   } catch (const std::exception& e) {
     std::cerr << "morvask: " << e.what() << "\n";
     return 1;

@@ -105,11 +105,12 @@ void ShowErrorBox(SDL_Window* parent, const std::string& sjis, const std::string
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kCaption, text.c_str(), parent);
 }
 
-void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window) {
+void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAudio& audio) {
   TimerDriver timer;
   auto handle = [&](const std::function<void(TfmMain&)>& handler) {
     for (const auto& error : session.Handle(handler)) ShowErrorBox(window.Get(), error);
     timer.Sync(session.Form().Timer);
+    audio.Sync();
     if (session.Paint(fonts)) window.Present(session.Frame());
   };
   timer.Sync(session.Form().Timer);
@@ -158,6 +159,7 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window) {
         }
         break;
       default:
+        if (audio.Owns(event)) handle([&](TfmMain&) { audio.Deliver(event); });
         break;
     }
   }

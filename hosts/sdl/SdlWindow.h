@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Session.h"
+#include "hosts/sdl/SdlAudio.h"
 
 namespace morvask {
 
@@ -35,7 +36,7 @@ class SdlWindow {
 };
 
 // Runs the event loop until the window closes.
-void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window);
+void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAudio& audio);
 
 // The error box: caption "Morvask", stop icon, OK. Shift-JIS text. The same
 // line goes to stderr, after SUBJECT (such as a file) when there is one.
