@@ -58,6 +58,7 @@ bench: build
 	bench/startup.sh $(BUILD)
 	bench/credits.sh $(BUILD)
 	bench/play-start.sh $(BUILD)
+	bench/sound-idle.sh $(BUILD)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
            "BM_CreditsTick/1920/1664", 0.064},
           {"  of which drawing the frame, the window not painted", "BM_CreditsFrame/1920/1664",
            0.064},
+          // An iteration mixes one second of sound: its share of that second.
+          {"Mixing one MIDI player, per second of sound (goal <= 15%)", "BM_MixMidiSecond", 1.0},
+          {"Mixing one WAV player at the mixer's rate (goal <= 2%)", "BM_MixWavSecond/44100", 1.0},
+          {"Mixing one WAV player at 22.05 kHz, resampled", "BM_MixWavSecond/22050", 1.0},
       });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

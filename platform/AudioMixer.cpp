@@ -32,16 +32,12 @@ AudioMixer::ChannelId AudioMixer::Add(std::unique_ptr<SoundSource> source,
 }
 
 AudioMixer::Outcome AudioMixer::Remove(ChannelId id) {
-  Channel gone;  // a synthesizer takes a while to free: not under the lock
-  Outcome outcome;
-  {
-    std::lock_guard lock(mutex_);
-    auto it = channels_.find(id);
-    if (it == channels_.end()) return {};
-    outcome = Take(it->second);
-    gone = std::move(it->second);
-    channels_.erase(it);
-  }
+  // Under the lock: a synthesizer lets go of the shared soundfont as it goes.
+  std::lock_guard lock(mutex_);
+  auto it = channels_.find(id);
+  if (it == channels_.end()) return {};
+  const Outcome outcome = Take(it->second);
+  channels_.erase(it);
   return outcome;
 }
 
@@ -111,12 +107,12 @@ void AudioMixer::Render(float* out, int frames) {
   std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f);
   std::lock_guard lock(mutex_);
   bool anyEnded = false;
- if (scratch_.size() < 2 * static_cast<size_t>(frames)) scratch_.resize(2 * frames);
+  if (scratch_.size() < 2 * static_cast<size_t>(frames)) scratch_.resize(2 * frames);
   for (auto& [id, c] : channels_) {
     if (!c.playing || !MixInto(c, out, frames)) continue;
     c.playing = false;
     c.ended = true;
-  anyEnded = true;
+    anyEnded = true;
   }
   // Two sounds together may pass full scale; clip rather than wrap.
   for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);

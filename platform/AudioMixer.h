@@ -56,6 +56,9 @@ class AudioMixer {
   // ended, so the host can wake its window thread to deliver the end. Set it
   // before the device starts.
   void SetWakeUp(std::function<void()> wakeUp);
+  // Holds the mixer still, for work on what sources share with one another
+  // (the synthesizers' soundfont) while one of them may be rendering.
+  std::unique_lock<std::mutex> Hold() { return std::unique_lock(mutex_); }
 
  private:
   struct Channel {

@@ -38,7 +38,10 @@ bool SdlAudio::Start(AudioMixer& mixer) {
     // It writes the sound into the current directory: the data folder.
     why = "the disk audio driver would write into the data folder";
   } else {
-    const Uint32 type = SDL_RegisterEvents(1);
+    // The window's timer sends SDL_USEREVENT without registering it: take a
+    // type past it.
+    Uint32 type = SDL_RegisterEvents(1);
+    if (type == SDL_USEREVENT) type = SDL_RegisterEvents(1);
     eventType_ = type == static_cast<Uint32>(-1) ? 0 : type;
     mixer_ = &mixer;
     mixer.SetWakeUp([this] { Push(kEnded); });
@@ -98,11 +101,11 @@ void SdlAudio::Sync() {
     }
     if (!running_) SDL_PauseAudioDevice(device_, 0);
     running_ = true;
-  } else if (running_) {
-    SDL_PauseAudioDevice(device_, 1);
-    running_ = false;
-    quietTimer_ = SDL_AddTimer(kQuietMs, QuietTimeout, this);
+    return;
   }
+  if (running_) SDL_PauseAudioDevice(device_, 1);
+  running_ = false;
+  if (device_ && !quietTimer_) quietTimer_ = SDL_AddTimer(kQuietMs, QuietTimeout, this);
 }
 
 bool SdlAudio::Owns(const SDL_Event& event) const {
@@ -111,9 +114,9 @@ bool SdlAudio::Owns(const SDL_Event& event) const {
 
 void SdlAudio::Deliver(const SDL_Event& event) {
   if (event.user.code == kEnded && mixer_) mixer_->DeliverEnded();
-  if (event.user.code == kQuiet && !running_) {
+  if (event.user.code == kQuiet) {
     quietTimer_ = 0;
-    CloseDevice();
+    if (!running_) CloseDevice();
   }
 }
 

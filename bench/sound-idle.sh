@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The game's CPU while music plays, and once the music has stopped (goal: 0),
+# in a real window on a private X server with SDL's silent audio device.
+# Usage: bench/sound-idle.sh [BUILD_DIR]
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+work=$(mktemp -d)
+source "$(dirname "$0")/../scripts/xvfb.bash"
+source "$(dirname "$0")/../scripts/silent-wav.bash"
+xvfb=
+pid=
+cleanup() {
+  set +e
+  if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null; fi
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The game beside a data folder whose first map starts music; a step to the
+# right dies, which stops it.
+mkdir -p "$work/game/Morvask" "$work/src"
+cp "$build/morvask" "$work/game/"
+printf 'aGaa' >"$work/src/Map1.txt"
+printf 'DefX=0\r\nDefY=0\r\nIN=,Bgm,music.wav\r\nG=a,GameOver\r\n' >"$work/src/Map1Def.txt"
+printf 'Slime=m,1,1,1,1\r\n' >"$work/src/Enemy.txt"
+"$build/lla" pack "$work/game/Morvask/Morvask.dat" "$work/src" >/dev/null
+silent_wav "$work/game/Morvask/music.wav" 60
+
+start_xvfb "$work"
+export SDL_AUDIODRIVER=dummy
+"$work/game/morvask" 2>"$work/stderr" &
+pid=$!
+for _ in $(seq 100); do
+  wid=$(xdotool search --name '^Morvask$' 2>/dev/null | head -1) && [[ -n "$wid" ]] && break
+  sleep 0.1
+done
+[[ -n "$wid" ]] || { echo "sound-idle: no window" >&2; exit 1; }
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+threads() { awk '/^Threads:/ {print $2}' "/proc/$pid/status"; }
+
+xdotool windowfocus --sync "$wid" key space
+sleep 2
+before=$(ticks)
+sleep 10
+playing=$(($(ticks) - before))
+playing_threads=$(threads)
+
+xdotool key Right  # dies: the music stops
+sleep 5            # past the three quiet seconds after which the device is let go
+before=$(ticks)
+sleep 10
+idle=$(($(ticks) - before))
+
+echo "sound: WAV music playing: $playing CPU ticks in 10 s ($playing_threads threads)"
+echo "sound: music stopped: $idle CPU ticks in 10 s, $(threads) threads (goal: 0 ticks)"
+if [[ -s "$work/stderr" ]]; then echo "sound: stderr: $(cat "$work/stderr")"; fi
