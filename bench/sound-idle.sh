@@ -17,10 +17,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The game beside a data folder whose first map starts music; a step to the
+# A data folder whose first map starts music; a step to the
 # right dies, which stops it.
 mkdir -p "$work/game/Morvask" "$work/src"
-cp "$build/morvask" "$work/game/"
 printf 'aGaa' >"$work/src/Map1.txt"
 printf 'DefX=0\r\nDefY=0\r\nIN=,Bgm,music.wav\r\nG=a,GameOver\r\n' >"$work/src/Map1Def.txt"
 printf 'Slime=m,1,1,1,1\r\n' >"$work/src/Enemy.txt"
@@ -29,29 +28,32 @@ silent_wav "$work/game/Morvask/music.wav" 60
 
 start_xvfb "$work"
 export SDL_AUDIODRIVER=dummy
-"$work/game/morvask" 2>"$work/stderr" &
+"$build/morvask" --data "$work/game/Morvask" 2>"$work/stderr" &
 pid=$!
 for _ in $(seq 100); do
   wid=$(xdotool search --name '^Morvask$' 2>/dev/null | head -1) && [[ -n "$wid" ]] && break
   sleep 0.1
 done
 [[ -n "$wid" ]] || { echo "sound-idle: no window" >&2; exit 1; }
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-threads() { awk '/^Threads:/ {print $2}' "/proc/$pid/status"; }
+# CPU time of the game's threads in microseconds (the scheduler's own count,
+# finer than clock ticks).
+cpu_us() { cat /proc/"$pid"/task/*/schedstat | awk '{ns += $1} END {printf "%d", ns / 1000}'; }
+audio_threads() { cat /proc/"$pid"/task/*/comm | grep -c '^SDLAudio' || true; }
 
 xdotool windowfocus --sync "$wid" key space
 sleep 2
-before=$(ticks)
+before=$(cpu_us)
 sleep 10
-playing=$(($(ticks) - before))
-playing_threads=$(threads)
+playing=$(($(cpu_us) - before))
+playing_threads=$(audio_threads)
 
 xdotool key Right  # dies: the music stops
 sleep 5            # past the three quiet seconds after which the device is let go
-before=$(ticks)
+before=$(cpu_us)
 sleep 10
-idle=$(($(ticks) - before))
+idle=$(($(cpu_us) - before))
 
-echo "sound: WAV music playing: $playing CPU ticks in 10 s ($playing_threads threads)"
-echo "sound: music stopped: $idle CPU ticks in 10 s, $(threads) threads (goal: 0 ticks)"
+echo "sound: WAV music playing: $((playing / 1000)) ms of CPU in 10 s, $playing_threads audio thread"
+# The window's own idle wake-ups count here too; the title screen has them as well.
+echo "sound: music stopped: $((idle / 1000)) ms of CPU in 10 s, $(audio_threads) audio threads (goal: 0 audio work)"
 if [[ -s "$work/stderr" ]]; then echo "sound: stderr: $(cat "$work/stderr")"; fi

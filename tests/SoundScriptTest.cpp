@@ -18,16 +18,16 @@ using test::Sjis;
 
 // The hero starts at (1,1). Up: field music; right of that, two effects.
 // Left: a one-hit slime; right: death, also just below the first effect;
-// down: MIDI field music.
+// down: MIDI field music, and left of that the ending.
 class SoundScriptTest : public ::testing::Test {
  protected:
   SoundScriptTest() {
     dir_.Write("Morvask.dat",
                test::ArchiveBytes({
-                   {"Map1.txt", "aBSTaa\nEaGaaa\naMaaaa"},
+                   {"Map1.txt", "aBSTaa\nEaGaaa\nXMaaaa"},
                    {"Map1Def.txt", Sjis("DefX=1\nDefY=1\nB=a,Bgm,music.wav\nS=a,Se,door.wav\n"
                                         "T=a,Se,door2.wav\nE=a,Enemy,Slime\nG=a,GameOver\n"
-                                        "M=a,Bgm,field.mid")},
+                                        "M=a,Bgm,field.mid\nX=a,Ending")},
                    {"Enemy.txt", "Slime=m,1,1,1,1"},
                }));
     test::WriteWav(dir_.File("music.wav"), 1000);
@@ -155,6 +155,28 @@ TEST_F(SoundScriptTest, AfterDeathTheSameMusicStaysSilentAndAnEffectEndingIdleRe
   EXPECT_EQ(P(s[0], "mpBGM"), "music.wav,stopped,0");
   EXPECT_EQ(P(s[0], "mpSE"), "door.wav,stopped,0");
   EXPECT_EQ(s[1], s[0]);
+}
+
+TEST_F(SoundScriptTest, AfterTheEndingTheFieldMusicStaysOffUntilAnotherPieceStarts) {
+  auto s =
+      Run("space\ndown\nleft\nwait 40000\nstate\n"  // the credits roll out
+          "space\ndown\nstate\n"                    // the same piece: still off
+          "up\nleft\nenter\nstate\n"                // a won battle resumes nothing
+          "right\ndown\nstate\n");                  // now it is not current: it starts
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[0]["game"], "Idle");
+  EXPECT_EQ(s[0]["current"], "mpBGM");
+  EXPECT_EQ(s[0]["mpBGM"]["enabled"], false);
+  EXPECT_EQ(P(s[0], "mpBGM"), "field.mid,stopped,0");
+  EXPECT_EQ(s[1]["current"], "mpBGM");
+  EXPECT_EQ(P(s[1], "mpBGM"), "field.mid,stopped,0");
+  EXPECT_EQ(s[2]["game"], "Walking");
+  EXPECT_EQ(s[2]["current"], "mpBattle");
+  EXPECT_EQ(P(s[2], "mpBGM"), "field.mid,stopped,0");
+  EXPECT_EQ(P(s[2], "mpBattle"), "battle.wav,stopped,0");
+  EXPECT_EQ(s[3]["current"], "mpBGM");
+  EXPECT_EQ(s[3]["mpBGM"]["enabled"], true);
+  EXPECT_EQ(P(s[3], "mpBGM"), "field.mid,playing,0");
 }
 
 TEST_F(SoundScriptTest, WithoutASoundDeviceEveryPlayerStaysClosedAndTheGameGoesOn) {

@@ -16,10 +16,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The game beside a data folder of short sounds. adventure DEFS: its first
+# A data folder of short sounds. adventure DEFS: its first
 # map, "aGSa", with these definitions.
 mkdir -p "$work/game/Morvask" "$work/src"
-cp "$BUILD/morvask" "$work/game/"
 adventure() {
   printf 'aGSa' >"$work/src/Map1.txt"
   printf 'DefX=0\r\nDefY=0\r\n%s' "$1" >"$work/src/Map1Def.txt"
@@ -34,7 +33,7 @@ start_xvfb "$work" || fail "no X server"
 
 # start DRIVER: the game with that audio driver; sets game and id.
 start() {
-  SDL_AUDIODRIVER=$1 timeout 60 "$work/game/morvask" 2>"$work/game.err" &
+  SDL_AUDIODRIVER=$1 timeout 60 "$BUILD/morvask" --data "$work/game/Morvask" 2>"$work/game.err" &
   game=$!
   id=
   for _ in $(seq 300); do
