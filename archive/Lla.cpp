@@ -1,8 +1,8 @@
 #include "archive/Lla.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
+#include "platform/Files.h"
 #include "platform/GameError.h"
 
 namespace morvask {
@@ -18,13 +18,15 @@ int64_t FileSize(int fd) {
 
 bool TLla::Open(const std::string& fileName) {
   Close();
-  UniqueFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) ThrowFileOpenError(fileName);
+  std::string why;
+  UniqueFd fd = OpenRegularFile(fileName, &why);
+  if (!fd) ThrowFileOpenError(fileName, why);
   auto layout = ReadLlaLayout(fd.Get(), FileSize(fd.Get()));
   if (!layout) return false;
   stream_ = std::move(fd);
   directory_ = std::move(layout->directory);
   entries_ = std::move(layout->entries);
+  dataStart_ = layout->dataStart;
   index_.Build(entries_);
   return true;
 }
@@ -33,6 +35,7 @@ bool TLla::Close() {
   stream_.Reset();
   entries_.clear();
   directory_.reset();
+  dataStart_ = 0;
   index_.Clear();
   return true;
 }
@@ -50,7 +53,7 @@ bool TLla::Extract(std::string_view name, MemoryStream* destination) const {
 }
 
 void TLla::ExtractEntry(const FileInLla& entry, MemoryStream& destination) const {
-  if (entry.size < 0 || entry.offset + entry.size > FileSize(stream_.Get())) ThrowStreamReadError();
+  if (!LlaEntryInBounds(entry, dataStart_, FileSize(stream_.Get()))) ThrowStreamReadError();
   size_t previousSize = destination.Data().size();
   auto room = destination.Reserve(static_cast<size_t>(entry.size));
   if (!ReadExactly(stream_.Get(), entry.offset, room.data(), room.size())) {

@@ -24,8 +24,9 @@ class TLla {
   ~TLla() { Close(); }
 
   // False for a bad magic (the archive then stays empty). A file that cannot
-  // be opened raises "ファイル %s は開けません"; a header or directory the
-  // file is too short to hold raises the stream read error.
+  // be opened, or is no regular file (a FIFO would block), raises
+  // "ファイル %s は開けません" (a FileOpenError with the reason); a header or
+  // directory the file is too short to hold raises the stream read error.
   bool Open(const std::string& fileName);
   bool Close();
 
@@ -34,9 +35,9 @@ class TLla {
   const FileInLla* Find(std::string_view name) const;
 
   // Copies the entry's bytes into destination at its position. False when
-  // the name is not found or there is no destination. An entry running past
-  // the end of the file, or with a negative size, raises the stream read
-  // error and writes nothing.
+  // the name is not found or there is no destination. An entry whose bytes
+  // do not lie inside the file's data area (past the end, a negative size or
+  // offset) raises the stream read error and writes nothing.
   bool Extract(std::string_view name, MemoryStream* destination) const;
   // The same for one record of Entries(), found or hidden.
   void ExtractEntry(const FileInLla& entry, MemoryStream& destination) const;
@@ -48,6 +49,7 @@ class TLla {
   UniqueFd stream_;
   std::unique_ptr<char[]> directory_;  // the names of entries_ point into it
   std::vector<FileInLla> entries_;
+  int64_t dataStart_ = 0;
   NameIndex index_;
 };
 

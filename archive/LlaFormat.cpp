@@ -52,7 +52,8 @@ std::optional<LlaLayout> ReadLlaLayout(int fd, int64_t fileSize) {
   if (!ReadExactly(fd, kLlaHeaderSize, layout.directory.get(), static_cast<size_t>(d)))
     ThrowStreamReadError();
 
-  int64_t dataPosition = int64_t{kLlaHeaderSize} + d;
+  layout.dataStart = int64_t{kLlaHeaderSize} + d;
+  int64_t dataPosition = layout.dataStart;
   const char* s = dir;
   const char* end = dir + d;
   // Every entry holds one NUL: counting them first sizes the table once.
@@ -70,6 +71,10 @@ std::optional<LlaLayout> ReadLlaLayout(int fd, int64_t fileSize) {
     s = nul + 5;
   }
   return layout;
+}
+
+bool LlaEntryInBounds(const LlaEntry& entry, int64_t dataStart, int64_t fileSize) {
+  return entry.size >= 0 && entry.offset >= dataStart && entry.offset <= fileSize - entry.size;
 }
 
 std::string LlaHeaderAndDirectory(const std::vector<std::pair<std::string, int32_t>>& entries) {

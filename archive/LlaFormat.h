@@ -16,13 +16,16 @@ inline constexpr int kLlaHeaderSize = 12;
 
 struct LlaEntry {
   std::string_view name;  // bytes inside the layout's directory buffer
-  int64_t offset;         // absolute position of the contents in the file
+  // Absolute position of the contents in the file: the sum of the sizes
+  // before it, in 64 bits so that hostile sizes cannot wrap it round.
+  int64_t offset;
   int32_t size;
 };
 
 struct LlaLayout {
   std::unique_ptr<char[]> directory;  // the D directory bytes, as read
   int32_t directoryLength = 0;
+  int64_t dataStart = 0;  // where the first entry's contents begin: 12 + D
   std::vector<LlaEntry> entries;
   // An entry's NUL or size field did not fit inside D: the directory ends
   // before it, keeping the entries read so far.
@@ -34,6 +37,12 @@ struct LlaLayout {
 // to hold (or a negative D) raises the stream read error. Never allocates
 // more than the file holds.
 std::optional<LlaLayout> ReadLlaLayout(int fd, int64_t fileSize);
+
+// Whether an entry's contents lie wholly inside the data area of a file of
+// this size. A negative size earlier in the directory can move an offset
+// back into the header or before the file's start: such an entry is as
+// damaged as one that runs past the end.
+bool LlaEntryInBounds(const LlaEntry& entry, int64_t dataStart, int64_t fileSize);
 
 // Reads exactly n bytes at offset into out; false on a short read.
 bool ReadExactly(int fd, int64_t offset, char* out, size_t n);

@@ -14,8 +14,8 @@ std::string Format(std::string_view pattern, std::string_view placeholder, std::
 
 }  // namespace
 
-void ThrowFileOpenError(std::string_view fileName) {
-  throw GameError(Format(texts::kFileOpenError, "%s", fileName));
+void ThrowFileOpenError(std::string_view fileName, std::string reason) {
+  throw FileOpenError(Format(texts::kFileOpenError, "%s", fileName), std::move(reason));
 }
 
 void ThrowStreamReadError() {

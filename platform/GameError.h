@@ -8,8 +8,18 @@
 
 namespace morvask {
 
-// "ファイル %s は開けません" with the file name.
-[[noreturn]] void ThrowFileOpenError(std::string_view fileName);
+// "ファイル %s は開けません" with the file name; the system's reason rides
+// along for tools that print it.
+class FileOpenError : public GameError {
+ public:
+  FileOpenError(std::string message, std::string reason)
+      : GameError(std::move(message)), reason_(std::move(reason)) {}
+  const std::string& Reason() const noexcept { return reason_; }
+
+ private:
+  std::string reason_;
+};
+[[noreturn]] void ThrowFileOpenError(std::string_view fileName, std::string reason = {});
 // "ストリームからの読み込みエラー".
 [[noreturn]] void ThrowStreamReadError();
 // "MCI デバイスがありません": a media player used while it is not open.

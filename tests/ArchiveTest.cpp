@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "archive/Lla.h"
 #include "platform/GameError.h"
@@ -140,6 +141,41 @@ TEST_F(ArchiveTest, EntriesPastTheEndOrNegativeRaiseAndWriteNothing) {
       EXPECT_EQ(e.Message(), Sjis("ストリームからの読み込みエラー"));
     }
     EXPECT_EQ(s.Data(), "keep");
+  }
+}
+
+// Sizes that sum to a negative offset: the offsets are computed without
+// wrapping, and an entry outside the data area is refused before anything is
+// reserved for it.
+TEST_F(ArchiveTest, SizesThatMoveAnOffsetOutsideTheDataAreRefused) {
+  const std::string head = std::string("\x07LLA", 4) + std::string(4, '\0');
+  const std::string wrap = std::string("\0", 1) + Le32(-0x7FFFFFF0) + std::string("a\0", 2) +
+                           Le32(0x7FFFFFF0);
+  const std::string back = std::string("n\0", 2) + Le32(-20) + std::string("b\0", 2) + Le32(5);
+  for (const auto& dir : {wrap, back}) {
+    ASSERT_TRUE(archive_.Open(Make(head + Le32(static_cast<int32_t>(dir.size())) + dir + "hello")));
+    const auto& last = archive_.Entries().back();
+    MemoryStream s;
+    EXPECT_THROW(archive_.ExtractEntry(last, s), GameError) << last.offset;
+    EXPECT_TRUE(s.Data().empty());
+  }
+}
+
+// Neither blocks on a FIFO nor reads a folder as a short archive: each is a
+// file that cannot be opened, with the system's reason.
+TEST_F(ArchiveTest, OnlyRegularFilesOpen) {
+  const std::string fifo = dir_.File("Morvask.dat");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, std::string> cases[] = {{fifo, "not a regular file"},
+                                                       {dir_.Path().string(), "Is a directory"}};
+  for (const auto& [path, reason] : cases) {
+    try {
+      archive_.Open(path);
+      FAIL() << path;
+    } catch (const FileOpenError& e) {
+      EXPECT_EQ(e.Message(), Sjis("ファイル ") + path + Sjis(" は開けません"));
+      EXPECT_EQ(e.Reason(), reason);
+    }
   }
 }
 

@@ -1,0 +1,116 @@
+#include "tools/LlaTool.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include "platform/GameError.h"
+#include "text/TextList.h"
+
+namespace morvask::lla {
+
+int Fail(const Failure& f) {
+  std::cerr << "lla: " << f.what << ": " << f.why << "\n";
+  return 1;
+}
+
+void Warn(std::string_view what, std::string_view why) {
+  std::cerr << "lla: " << what << ": warning: " << why << "\n";
+}
+
+std::string ErrnoText() {
+  return std::strerror(errno);
+}
+
+namespace {
+
+bool IsControl(unsigned char b) {
+  return b < 0x20 || b == 0x7F;
+}
+
+bool IsTrailByte(unsigned char b) {
+  return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
+
+std::string Escape(unsigned char b) {
+  switch (b) {
+    case '\a':
+      return "\\a";
+    case '\b':
+      return "\\b";
+    case '\t':
+      return "\\t";
+    case '\n':
+      return "\\n";
+    case '\v':
+      return "\\v";
+    case '\f':
+      return "\\f";
+    case '\r':
+      return "\\r";
+    case '\\':
+      return "\\\\";
+    default: {
+      static constexpr char kHex[] = "0123456789abcdef";
+      return {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
+    }
+  }
+}
+
+}  // namespace
+
+std::string Printable(std::string_view name) {
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto b = static_cast<unsigned char>(name[i]);
+    if (IsLeadByte(b) && i + 1 < name.size() &&
+        IsTrailByte(static_cast<unsigned char>(name[i + 1]))) {
+      out.append(name.substr(i, 2));
+      ++i;
+    } else if (IsControl(b) || b == '\\') {
+      out += Escape(b);
+    } else {
+      out += static_cast<char>(b);
+    }
+  }
+  return out;
+}
+
+std::string Quoted(std::string_view name) {
+  return "entry \"" + Printable(name) + "\"";
+}
+
+std::optional<std::string> UnsafeNameReason(std::string_view name) {
+  if (name.empty()) return "empty name";
+  if (name == "." || name == "..") return "name is \".\" or \"..\"";
+  if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+    return "name holds \"/\", \"\\\" or NUL";
+  for (char c : name)
+    if (IsControl(static_cast<unsigned char>(c))) return "name holds a control character";
+  return std::nullopt;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+std::optional<Failure> OpenArchive(TLla& archive, const std::string& path) {
+  try {
+    if (!archive.Open(path)) return Failure{path, "not an archive (bad magic)"};
+  } catch (const FileOpenError& e) {
+    return Failure{path, e.Reason()};
+  } catch (const GameError&) {
+    return Failure{path, "damaged archive: header or directory cut short"};
+  }
+  return std::nullopt;
+}
+
+}  // namespace morvask::lla

@@ -1,0 +1,40 @@
+#pragma once
+// What the commands of `lla` share: how failures and names are printed, which
+// names may become files, and opening an archive with the system's reasons.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "archive/Lla.h"
+
+namespace morvask::lla {
+
+struct Failure {
+  std::string what, why;
+};
+
+// "lla: WHAT: WHY" on stderr; exit status 1.
+int Fail(const Failure& f);
+void Warn(std::string_view what, std::string_view why);
+std::string ErrnoText();
+
+// A name as a terminal may show it: control bytes and a lone backslash in
+// C-style escapes (\n, \t, \x1b, \\); Shift-JIS characters stay whole.
+std::string Printable(std::string_view name);
+// `entry "NAME"`, printable.
+std::string Quoted(std::string_view name);
+
+// Why unpack refuses a name as a file name, or nullopt when it takes it.
+std::optional<std::string> UnsafeNameReason(std::string_view name);
+
+bool WriteAll(int fd, std::string_view bytes);
+
+// Opens an archive for the commands that read one; a failure carries the
+// system's reason ("Is a directory", "Permission denied") or what is wrong
+// with the file.
+std::optional<Failure> OpenArchive(TLla& archive, const std::string& path);
+
+int Pack(const std::string& path, const std::string& dir);
+int Unpack(const std::string& path, const std::string& dir);
+
+}  // namespace morvask::lla
