@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <iostream>
+
 #include "app/Texts.h"
+#include "text/Encoding.h"
 
 namespace morvask {
 
@@ -27,9 +30,17 @@ TFont Font(std::string_view face, int height, Color color) {
   return TFont{std::string(face), height, false, color};
 }
 
+std::string ArchivePath(const std::string& folder) {
+  if (folder.empty()) return std::string(kArchiveName);
+  return folder + (folder.back() == '/' ? "" : "/") + std::string(kArchiveName);
+}
+
 }  // namespace
 
-TfmMain::TfmMain(const StartOptions& options) : ilChips(TImageList::GameChips()) {
+TfmMain::TfmMain(const StartOptions& options, WarningSink warn)
+    : ilChips(TImageList::GameChips()), warn_(std::move(warn)) {
+  if (!warn_)
+    warn_ = [](const std::string& line) { std::cerr << "morvask: " << line << std::endl; };
   CreateControls();
   for (TMediaPlayer* player : {&mpBGM, &mpBattle, &mpSE}) player->Attach(options.sound, &posted_);
   // The lists and the archive are members, created with the window.
@@ -38,7 +49,13 @@ TfmMain::TfmMain(const StartOptions& options) : ilChips(TImageList::GameChips())
   if (::chdir(options.dataFolder.c_str()) != 0) {
     // The archive is then looked for in the current directory.
   }
-  Archive.Open(std::string(kArchiveName));
+  // The game runs on with empty texts, as its rules say; the author hears why.
+  if (!Archive.Open(std::string(kArchiveName)))
+    warn_(ArchivePath(options.dataFolder) + ": not an archive (bad magic); running without texts");
+}
+
+void TfmMain::Warn(const Bytes& line) {
+  if (budget_.FirstReport(line)) warn_(SjisToUtf8(line));
 }
 
 void TfmMain::CreateControls() {

@@ -12,6 +12,7 @@
 #include "archive/Lla.h"
 #include "assets/Chips.h"
 #include "battle/Random.h"
+#include "events/WorkBudget.h"
 #include "platform/Controls.h"
 #include "platform/MediaPlayer.h"
 #include "text/TextList.h"
@@ -37,11 +38,16 @@ struct StartOptions {
   SoundSystem* sound = nullptr;  // the host's sound; none: every sound fails to open
 };
 
+// Hears what a player would otherwise meet as a silent black screen (a
+// damaged archive, a map that failed to load), one UTF-8 line each.
+using WarningSink = std::function<void(const std::string&)>;
+
 class TfmMain {
  public:
   // Creates the lists and the archive, seeds the generator, makes the data
   // folder current and opens "Morvask.dat"; a missing archive raises.
-  explicit TfmMain(const StartOptions& options);
+  // Warnings go to warn, or as "morvask: LINE" to stderr.
+  explicit TfmMain(const StartOptions& options, WarningSink warn = {});
   TfmMain(const TfmMain&) = delete;
   TfmMain& operator=(const TfmMain&) = delete;
   ~TfmMain() { FormDestroy(); }
@@ -136,7 +142,11 @@ class TfmMain {
   void CreateControls();
   void AddMessage(Bytes line) { mmMes.Lines.Add(std::move(line)); }
   void WalkBy(int dx, int dy);
-  void LoadMapNested(const Bytes& name);
+  void LoadMapNested(const Bytes& name, Bytes& entry);
+  void RunCommandList(TextList& list);
+  int64_t CommandCost(const TextList& list) const;
+  // A Shift-JIS line for the warning sink, each once per event run.
+  void Warn(const Bytes& line);
   void DrawViewInto(Bitmap& canvas, int left, int top) const;
   void RollCredits();
   FontEngine& Fonts();
@@ -144,6 +154,8 @@ class TfmMain {
   int clientWidth_ = 480, clientHeight_ = 497, frameWidth_ = 8;
   int panelHeight_ = 80;
   int mapLoadDepth_ = 0;
+  WorkBudget budget_;
+  WarningSink warn_;
   Bitmap fieldView_;  // scratch for scaled views, reused between draws
   MessageQueue posted_;
   // What the last credits frame drew, to be cleared on the next tick.

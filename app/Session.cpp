@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include <new>
+
 #include "app/PaintWindow.h"
 #include "platform/GameError.h"
 
@@ -8,6 +10,7 @@ namespace morvask {
 std::string ErrorBoxText(const std::exception& error) {
   if (auto* game = dynamic_cast<const GameError*>(&error))
     return WithErrorBoxPeriod(game->Message());
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return "out of memory";
   return WithErrorBoxPeriod(error.what());
 }
 

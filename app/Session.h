@@ -28,7 +28,8 @@ class Session {
   // errors that ended them, in order; the game goes on after each.
   std::vector<std::string> Handle(const std::function<void(TfmMain&)>& handler);
 
-  // Paints the window; true when the picture differs from the last one.
+  // Paints the window; true when the picture differs from the last one. A
+  // window too large for memory raises std::bad_alloc and keeps the last.
   bool Paint(FontEngine& fonts);
   const Bitmap& Frame() const { return frame_; }
 

@@ -1,5 +1,6 @@
 // The event command interpreter. Each command consumes its arguments from
-// the front of the list; then the word itself goes.
+// the front of the list; then the word itself goes. The list's deque makes
+// each of those deletions cheap, so a long list runs in linear time.
 #include "app/MainForm.h"
 
 namespace morvask {
@@ -12,7 +13,31 @@ bool Has(const TextList& list, int index) {
 }  // namespace
 
 void TfmMain::RunCommands(TextList& list) {
+  WorkBudget::Scope scope(budget_);
+  try {
+    RunCommandList(list);
+  } catch (const RunawayEvent& e) {
+    if (!scope.Outermost()) throw;
+    if (budget_.FirstRunaway()) Warn(Bytes("event stopped: ") + e.what());
+  }
+}
+
+// What a command costs beyond its own step: the text it copies, the sound
+// file it opens, the picture it draws.
+int64_t TfmMain::CommandCost(const TextList& list) const {
+  const Bytes& word = list[0];
+  int64_t cost = WorkBudget::kPerCommand;
+  if (Has(list, 1)) cost += static_cast<int64_t>(list[1].size()) * WorkBudget::kPerByte;
+  if (word == "Bgm" || word == "Se") cost += WorkBudget::kPerSound;
+  if (word == "Enemy")
+    cost += int64_t{imgField.Width} * imgField.Height / WorkBudget::kPixelsPerUnit;
+  return cost;
+}
+
+void TfmMain::RunCommandList(TextList& list) {
   while (!list.Empty()) {
+    if (budget_.Exhausted()) throw RunawayEvent("more work than one key may ask for");
+    budget_.Spend(CommandCost(list));
     const Bytes word = list[0];
     if (word == "Mes") {
       if (Has(list, 1)) {
@@ -63,9 +88,7 @@ void TfmMain::RunCommands(TextList& list) {
         const int32_t row = StrToIntDef(list[2], PlayerY);
         if (row >= 0 && row < MapRows.Count() && column >= 0 &&
             column < static_cast<int32_t>(MapRows[row].size())) {
-          Bytes cells = MapRows[row];
-          cells[column] = FirstByte(list[3]);
-          MapRows.Put(row, std::move(cells));
+          MapRows.PutByte(row, column, FirstByte(list[3]));
         }
         list.Delete(3);
         list.Delete(2);

@@ -2,32 +2,80 @@
 
 #include <png.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace morvask {
+
+namespace {
+
+struct PngError {
+  char text[160] = "cannot write the picture";
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+  auto* error = static_cast<PngError*>(png_get_error_ptr(png));
+  std::snprintf(error->text, sizeof error->text, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Row by row through one row's buffer, so a snapshot needs no second copy
+// of the picture. libpng reports errors by jumping out of its calls: only
+// plain data lives in this frame.
+bool WriteRows(FILE* file, const Bitmap& bitmap, png_byte* row, PngError* error) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnPngError, OnPngWarning);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.Width()),
+               static_cast<png_uint_32>(bitmap.Height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    const Color* pixels = bitmap.Row(y);
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      row[3 * x] = static_cast<png_byte>(pixels[x] >> 16);
+      row[3 * x + 1] = static_cast<png_byte>(pixels[x] >> 8);
+      row[3 * x + 2] = static_cast<png_byte>(pixels[x]);
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
 
 bool WritePng(const Bitmap& bitmap, const std::string& path, std::string& why) {
   if (bitmap.Empty()) {
     why = "the picture is empty";
     return false;
   }
-  std::vector<png_byte> rgb(static_cast<size_t>(bitmap.Width()) * bitmap.Height() * 3);
-  size_t i = 0;
-  for (Color c : bitmap.Pixels()) {
-    rgb[i++] = static_cast<png_byte>(c >> 16);
-    rgb[i++] = static_cast<png_byte>(c >> 8);
-    rgb[i++] = static_cast<png_byte>(c);
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(bitmap.Width());
-  image.height = static_cast<png_uint_32>(bitmap.Height());
-  image.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-    why = image.message;
+  std::vector<png_byte> row(static_cast<size_t>(bitmap.Width()) * 3);
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+  if (!file) {
+    why = std::strerror(errno);
     return false;
   }
-  return true;
+  PngError error;
+  bool ok = WriteRows(file.get(), bitmap, row.data(), &error);
+  if (!ok) why = error.text;
+  if (std::fclose(file.release()) != 0 && ok) {
+    why = std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) std::remove(path.c_str());
+  return ok;
 }
 
 Bitmap ReadPng(const std::string& path) {

@@ -149,8 +149,8 @@ TEST_F(ArchiveTest, EntriesPastTheEndOrNegativeRaiseAndWriteNothing) {
 // reserved for it.
 TEST_F(ArchiveTest, SizesThatMoveAnOffsetOutsideTheDataAreRefused) {
   const std::string head = std::string("\x07LLA", 4) + std::string(4, '\0');
-  const std::string wrap = std::string("\0", 1) + Le32(-0x7FFFFFF0) + std::string("a\0", 2) +
-                           Le32(0x7FFFFFF0);
+  const std::string wrap =
+      std::string("\0", 1) + Le32(-0x7FFFFFF0) + std::string("a\0", 2) + Le32(0x7FFFFFF0);
   const std::string back = std::string("n\0", 2) + Le32(-20) + std::string("b\0", 2) + Le32(5);
   for (const auto& dir : {wrap, back}) {
     ASSERT_TRUE(archive_.Open(Make(head + Le32(static_cast<int32_t>(dir.size())) + dir + "hello")));

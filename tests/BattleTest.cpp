@@ -171,7 +171,7 @@ TEST_F(GameTest, AFailingPendingCommandKeepsItsRestForTheNextVictory) {
   Run("Enemy,Weak,Mes,one,Change,0,0,,Mes,two");
   EXPECT_THROW(f.FormKeyUp(VK_RETURN), GameError);
   // The error ended the victory before the list was emptied.
-  EXPECT_EQ(f.PendingCommands.Items(),
+  EXPECT_EQ(test::ItemsOf(f.PendingCommands),
             (std::vector<std::string>{"Change", "0", "0", "", "Mes", "two"}));
   EXPECT_EQ(f.GameState, Walking);
 }

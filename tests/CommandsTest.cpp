@@ -75,7 +75,7 @@ TEST_F(GameTest, ChangeRewritesOneCellWithinTheMapAndAlwaysConsumesItsArguments)
     TfmMain& f = Play(kWorld);
     f.mmMes.Lines.Clear();
     Run(c.commands);
-    EXPECT_EQ(f.MapRows.Items(), c.rows) << c.commands;
+    EXPECT_EQ(test::ItemsOf(f.MapRows), c.rows) << c.commands;
   }
   Run("Change,-1,0,c,Mes,x");
   EXPECT_EQ(Messages(), SjisLines({"x"}));
@@ -104,7 +104,7 @@ TEST_F(GameTest, EnemyDefersTheRestUntilTheBattleIsWon) {
   TfmMain& f = Play(kWorld);
   Run("Enemy,Boss,Mes,Won");
   EXPECT_EQ(f.GameState, Fighting);
-  EXPECT_EQ(f.PendingCommands.Items(), (std::vector<std::string>{"Mes", "Won"}));
+  EXPECT_EQ(test::ItemsOf(f.PendingCommands), (std::vector<std::string>{"Mes", "Won"}));
   f.FormKeyUp(VK_RETURN);
   EXPECT_EQ(f.GameState, Walking);
   EXPECT_EQ(Messages().back(), "Won");
@@ -117,7 +117,7 @@ TEST_F(GameTest, AMissingEnemyLeavesThePendingCommandsAlone) {
   f.PendingCommands.Add("Old");
   EXPECT_THROW(Run("Enemy,Nobody,Mes,New"), GameError);
   EXPECT_EQ(f.GameState, Walking);
-  EXPECT_EQ(f.PendingCommands.Items(), (std::vector<std::string>{"Mes", "Old"}));
+  EXPECT_EQ(test::ItemsOf(f.PendingCommands), (std::vector<std::string>{"Mes", "Old"}));
 }
 
 TEST_F(GameTest, GameOverEndsTheGameAndTheList) {
@@ -126,6 +126,33 @@ TEST_F(GameTest, GameOverEndsTheGameAndTheList) {
   EXPECT_EQ(f.GameState, Idle);
   EXPECT_EQ(Messages().back(), Sjis("しんだ"));
   EXPECT_EQ(f.MapRows.Count(), 0);
+}
+
+// Long lists are consumed from the front without moving the rest; the
+// results stay those of deleting item by item.
+TEST_F(GameTest, LongListsRunEveryCommandInOrder) {
+  TfmMain& f = Play(kWorld);
+  f.mmMes.Lines.Clear();
+  std::string commands;
+  for (int i = 0; i < 30000; ++i)
+    commands += "Mes," + std::to_string(i) + ",Change,0,0," + (i % 2 ? "b," : "c,") + "Stray,";
+  Run(commands + "Yado");
+  const auto lines = Messages();
+  ASSERT_EQ(lines.size(), 30000u);
+  EXPECT_EQ(lines[29999], "29999");
+  EXPECT_EQ(f.MapRows[0], "baaa");
+}
+
+TEST_F(GameTest, LongEncounterListsPairInOrder) {
+  std::string enemy;
+  for (int i = 0; i < 30001; ++i) enemy += std::to_string(i % 100) + ",E" + std::to_string(i) + ",";
+  TfmMain& f = Play({{"Map1.txt", "a"}, {"Map1Def.txt", "Enemy=" + enemy + "7"}});
+  ASSERT_EQ(f.EncounterTable.Count(), 30002);
+  EXPECT_EQ(f.EncounterTable[30000], std::string("\0E30000", 7));
+  EXPECT_EQ(f.EncounterTable[12345],
+            "\x2D"
+            "E12345");
+  EXPECT_EQ(f.EncounterTable[30001], "7");  // unpaired
 }
 
 }  // namespace

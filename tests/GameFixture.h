@@ -29,7 +29,14 @@ class GameTest : public ::testing::Test {
     std::vector<std::pair<std::string, std::string>> sjis;
     for (const auto& [name, text] : entries) sjis.emplace_back(Sjis(name), Sjis(text));
     dir_.Write("Morvask.dat", ArchiveBytes(sjis));
-    form_ = std::make_unique<TfmMain>(StartOptions{dir_.Path().string(), seed});
+    return StartOnFolder(seed);
+  }
+  // Creates the window over the data folder as it stands.
+  TfmMain& StartOnFolder(uint32_t seed = 1) {
+    warnings_.clear();
+    form_ =
+        std::make_unique<TfmMain>(StartOptions{dir_.Path().string(), seed},
+                                  [this](const std::string& line) { warnings_.push_back(line); });
     return *form_;
   }
   // Starts and presses Space: a new game on Map1.
@@ -53,6 +60,7 @@ class GameTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  std::vector<std::string> warnings_;  // what the game said on stderr
   std::filesystem::path cwd_;
   std::unique_ptr<TfmMain> form_;
 };

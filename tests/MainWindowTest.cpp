@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/PaintWindow.h"
 #include "app/Session.h"
 #include "platform/GameError.h"
@@ -18,7 +20,7 @@ TEST_F(GameTest, StartsIdleWithTheMakersNameAndTheTitleAfterOneTick) {
   EXPECT_FALSE(f.lbLogo2.Visible);
   EXPECT_TRUE(f.Timer.Enabled());
   EXPECT_EQ(f.Timer.Interval(), 1000);
-  EXPECT_EQ(f.mmMes.Lines.Items(),
+  EXPECT_EQ(test::ItemsOf(f.mmMes.Lines),
             std::vector<std::string>{Sjis("スペース キー で ぼうけん かいし")});
   EXPECT_EQ(std::filesystem::current_path(), dir_.Path());
   f.TimerTimer();
@@ -65,6 +67,20 @@ TEST_F(GameTest, WithoutTheDataFolderTheArchiveIsLookedForInTheCurrentFolder) {
   std::filesystem::current_path(dir_.Path());
   TfmMain f(StartOptions{(dir_.Path() / "no-such-folder").string(), 1});
   EXPECT_NE(f.Archive.Find("map1.txt"), nullptr);
+}
+
+// The game runs on empty texts as its rules say, but not in silence.
+TEST_F(GameTest, ABadMagicRunsWithoutTextsAndSaysSoOnce) {
+  dir_.Write("Morvask.dat", "\x07lla" + std::string(8, '\0'));
+  TfmMain& f = StartOnFolder();
+  f.FormKeyUp(VK_SPACE);
+  EXPECT_EQ(f.GameState, Walking);
+  ASSERT_FALSE(warnings_.empty());
+  EXPECT_EQ(warnings_[0],
+            dir_.File("Morvask.dat") + ": not an archive (bad magic); running without texts");
+  EXPECT_EQ(std::count_if(warnings_.begin(), warnings_.end(),
+                          [](const std::string& w) { return w.find("magic") != w.npos; }),
+            1);
 }
 
 TEST_F(GameTest, AMissingArchiveEndsTheStartWithTheFileError) {

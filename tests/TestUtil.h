@@ -30,6 +30,12 @@ std::string Sjis(std::string_view utf8);
 // returns what it printed.
 std::string RunScript(const std::filesystem::path& data, const std::string& script);
 
+// A text list's items, for comparing with a vector.
+template <class List>
+std::vector<std::string> ItemsOf(const List& list) {
+  return {list.Items().begin(), list.Items().end()};
+}
+
 // An archive image holding the given entries, in the game's format.
 std::string ArchiveBytes(const std::vector<std::pair<std::string, std::string>>& entries);
 

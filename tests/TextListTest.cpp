@@ -16,13 +16,13 @@ using ::testing::ElementsAreArray;
 std::vector<Bytes> Lines(std::string_view text) {
   TextList list;
   list.LoadFromText(text);
-  return list.Items();
+  return test::ItemsOf(list);
 }
 
 std::vector<Bytes> Split(std::string_view text) {
   TextList list;
   list.SetCommaText(text);
-  return list.Items();
+  return test::ItemsOf(list);
 }
 
 TEST(TextListLoad, LineBreakRules) {

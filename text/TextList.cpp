@@ -14,9 +14,17 @@ void TextList::Put(int index, Bytes item) {
   items_[index] = std::move(item);
 }
 
+void TextList::PutByte(int index, size_t position, char b) {
+  if (index < 0 || index >= Count()) ThrowListIndexError(index);
+  items_[index].at(position) = b;
+}
+
 void TextList::Delete(int index) {
   if (index < 0 || index >= Count()) ThrowListIndexError(index);
-  items_.erase(items_.begin() + index);
+  if (index == 0)
+    items_.pop_front();
+  else
+    items_.erase(items_.begin() + index);
 }
 
 void TextList::Insert(int index, Bytes item) {
@@ -46,9 +54,11 @@ bool SplitKey(std::string_view line, std::string_view& key) {
 }
 
 int TextList::IndexOfName(std::string_view key) const {
-  for (int i = 0; i < Count(); ++i) {
+  int i = 0;
+  for (const Bytes& line : items_) {
     std::string_view lineKey;
-    if (SplitKey(items_[i], lineKey) && SameTextIgnoringCase(lineKey, key)) return i;
+    if (SplitKey(line, lineKey) && SameTextIgnoringCase(lineKey, key)) return i;
+    ++i;
   }
   return -1;
 }

@@ -3,24 +3,28 @@
 // loading, key=value lookup ignoring letter case, comma lists and integers.
 // Texts are Shift-JIS bytes; nothing here converts, trims or re-encodes.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace morvask {
 
 using Bytes = std::string;
 
+// Items live in a deque: the event interpreter consumes its lists from the
+// front, and deleting one of the first few items must not move all the rest.
 class TextList {
  public:
   int Count() const { return static_cast<int>(items_.size()); }
   bool Empty() const { return items_.empty(); }
-  const std::vector<Bytes>& Items() const { return items_; }
+  const std::deque<Bytes>& Items() const { return items_; }
 
   // Index outside 0 … Count()−1 raises the list-index error.
   const Bytes& operator[](int index) const;
   void Put(int index, Bytes item);
-  void Delete(int index);
+  // Byte position of item index := b, in place; position must lie inside it.
+  void PutByte(int index, size_t position, char b);
+  void Delete(int index);              // moves the items on the nearer side of index
   void Insert(int index, Bytes item);  // index may equal Count()
   void Add(Bytes item) { items_.push_back(std::move(item)); }
   void Clear() { items_.clear(); }
@@ -39,7 +43,7 @@ class TextList {
   void SetCommaText(std::string_view text);
 
  private:
-  std::vector<Bytes> items_;
+  std::deque<Bytes> items_;
 };
 
 // True for a Shift-JIS lead byte (the first byte of a double-byte character).

@@ -15,43 +15,80 @@ bool IsPlainTile(unsigned char c) {
   return c >= 'a' && c <= 'z';
 }
 
-void LoadEntry(const TLla& archive, const Bytes& name, MemoryStream& stream, TextList& into) {
+// False when the archive has no such entry (the list is then empty).
+bool LoadEntry(const TLla& archive, const Bytes& name, MemoryStream& stream, TextList& into) {
   stream.Clear();
-  archive.Extract(name, &stream);
+  const bool found = archive.Extract(name, &stream);
   stream.Rewind();
   into.LoadFromText(stream.Remaining());
+  return found;
+}
+
+// The "Enemy" list's items in pairs: a weight byte, then the name. An
+// unpaired last item stays as it is.
+void PairEncounters(const TextList& items, TextList& into) {
+  into.Clear();
+  const int n = items.Count();
+  for (int i = 0; i + 1 < n; i += 2) {
+    const char weight = static_cast<char>(StrToIntDef(items[i], 0) & 0xFF);
+    into.Add(Bytes(1, weight) + items[i + 1]);
+  }
+  if (n % 2 == 1) into.Add(items[n - 1]);
+}
+
+Bytes ErrorText(const std::exception& e) {
+  if (auto* game = dynamic_cast<const GameError*>(&e)) return game->Message();
+  return e.what();
 }
 
 }  // namespace
 
 void TfmMain::LoadMap(const Bytes& name) {
-  // Every error inside a load is swallowed here, at the outermost load.
+  // An error inside a load is swallowed by the load it arose in, and the
+  // author hears where. A runaway passes every load up to the outermost.
+  Bytes where;
   try {
-    LoadMapNested(name);
-  } catch (const std::exception&) {
+    LoadMapNested(name, where);
+  } catch (const RunawayEvent& e) {
+    if (mapLoadDepth_ > 0) throw;
+    if (budget_.FirstRunaway()) Warn(name + ": map loads stopped: " + e.what());
+  } catch (const std::exception& e) {
+    Warn(where + ": " + ErrorText(e));
   }
 }
 
-void TfmMain::LoadMapNested(const Bytes& name) {
+// where: the entry being read or run, for the report of an error.
+void TfmMain::LoadMapNested(const Bytes& name, Bytes& where) {
   struct Depth {
     int& depth;
     explicit Depth(int& d) : depth(++d) {}
     ~Depth() { --depth; }
   } depth(mapLoadDepth_);
+  WorkBudget::Scope scope(budget_);
   if (mapLoadDepth_ > kMaxNestedLoads)
-    throw GameError("map loads nested deeper than " + std::to_string(kMaxNestedLoads));
+    throw RunawayEvent("nested deeper than " + std::to_string(kMaxNestedLoads));
+  if (budget_.Exhausted()) throw RunawayEvent("more work than one key may ask for");
 
   MemoryStream stream;
-  LoadEntry(Archive, name + ".txt", stream, MapRows);
-  LoadEntry(Archive, name + "Def.txt", stream, MapDefs);
+  const Bytes rows = name + ".txt", defs = name + "Def.txt";
+  where = rows + ": map not loaded";
+  if (!LoadEntry(Archive, rows, stream, MapRows))
+    Warn(rows + ": no such entry; the map has no rows");
+  int64_t bytes = static_cast<int64_t>(stream.Data().size());
+  where = defs + ": map not loaded";
+  if (!LoadEntry(Archive, defs, stream, MapDefs))
+    Warn(defs + ": no such entry; the map has no definitions");
+  bytes += static_cast<int64_t>(stream.Data().size());
+  budget_.Spend(WorkBudget::kPerLoad + bytes * WorkBudget::kPerByte +
+                (MapRows.Count() + MapDefs.Count()) * WorkBudget::kPerItem +
+                int64_t{imgField.Width} * imgField.Height / WorkBudget::kPixelsPerUnit);
   PlayerX = StrToIntDef(MapDefs.Value("DefX"), 0);
   PlayerY = StrToIntDef(MapDefs.Value("DefY"), 0);
-  EncounterTable.SetCommaText(MapDefs.Value("Enemy"));
-  for (int i = 0; i < EncounterTable.Count() - 1; ++i) {
-    const char weight = static_cast<char>(StrToIntDef(EncounterTable[i], 0) & 0xFF);
-    EncounterTable.Put(i, Bytes(1, weight) + EncounterTable[i + 1]);
-    EncounterTable.Delete(i + 1);
-  }
+  TextList items;
+  items.SetCommaText(MapDefs.Value("Enemy"));
+  PairEncounters(items, EncounterTable);
+  budget_.Spend(items.Count() * WorkBudget::kPerItem);
+  where = defs + ": entry event stopped";
   RunEvent("IN");
   DrawField();
 }

@@ -1,7 +1,11 @@
 // morvask-script: the game without a window, driven by a script on stdin,
 // answering in JSON lines on stdout. Authors test adventures with it.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -9,8 +13,8 @@
 #include <string>
 
 #include "app/Session.h"
-#include "text/Encoding.h"
 #include "hosts/headless/ScriptRunner.h"
+#include "text/Encoding.h"
 
 namespace {
 
@@ -18,9 +22,10 @@ constexpr const char* kUsage =
     "usage: morvask-script [--data DIR] [--seed N] [--no-sound] < SCRIPT\n"
     "Runs the game without a window: one command a line, JSON lines out.\n"
     "Sounds play on the script's clock; --no-sound runs as on a machine without a sound device.\n"
-    "Commands: space left up right down enter backspace | key N | tick [N] | wait MS |\n"
-    "          resize W H (1 to 16384) | focus memo | tile X Y | state | snap FILE | snap-window "
-    "FILE\n"
+    "Commands: space left up right down enter backspace | key N (0 to 255) |\n"
+    "          tick [N] | wait MS (N, MS: 0 to 2147483647) | resize W H (1 to 16384) |\n"
+    "          focus memo | tile X Y (32-bit) | state | snap FILE | snap-window FILE\n"
+    "Pictures with a relative FILE land in the folder the runner was started in.\n"
     "Blank lines and lines starting with # are skipped.\n";
 
 std::string DefaultDataFolder() {
@@ -32,6 +37,30 @@ std::string DefaultDataFolder() {
 int Usage(const std::string& why) {
   std::cerr << "morvask-script: " << why << "\n" << kUsage;
   return 2;
+}
+
+// A start that fails prints its error as the one line of output.
+int FailedStart(const std::string& utf8) {
+  std::cout << nlohmann::json{{"error", utf8}}.dump() << std::endl;
+  return 1;
+}
+
+bool ParseSeed(const std::string& text, uint32_t& seed) {
+  uint64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value > UINT32_MAX) return false;
+  seed = static_cast<uint32_t>(value);
+  return true;
+}
+
+bool IsFolder(const std::string& path, std::string& why) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) why = std::strerror(ENOTDIR);
+  return S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -52,39 +81,45 @@ int main(int argc, char** argv) {
       continue;
     }
     if (i + 1 >= argc) return Usage("missing value for " + arg);
-    if (arg == "--data")
+    if (arg == "--data") {
       options.dataFolder = argv[++i];
-    else if (arg == "--seed") {
-      try {
-        options.seed = static_cast<uint32_t>(std::stoul(argv[++i]));
-      } catch (const std::exception&) {
-        return Usage("--seed takes a whole number");
-      }
-    } else
+    } else if (arg == "--seed") {
+      if (!ParseSeed(argv[++i], options.seed))
+        return Usage("--seed takes a whole number from 0 to 4294967295");
+    } else {
       return Usage("unknown option " + arg);
+    }
   }
+  // The game would look for its archive in the current folder instead.
+  if (std::string why; !IsFolder(options.dataFolder, why))
+    return FailedStart(options.dataFolder + ": " + why);
 
   // The script's clock is the device: it always runs.
   if (withSound) sound.SetOutput([](AudioMixer&) { return true; });
   options.sound = &sound;
+  const std::filesystem::path startDir = std::filesystem::current_path();
   FontEngine fonts;
   std::unique_ptr<Session> session;
   try {
     session = std::make_unique<Session>(options);
   } catch (const std::exception& e) {
-    std::cout << nlohmann::json{{"error", SjisToUtf8(ErrorBoxText(e))}}.dump() << std::endl;
-    return 1;
+    return FailedStart(SjisToUtf8(ErrorBoxText(e)));
   }
   session->Form().UseFonts(fonts);
-  ScriptRunner runner(*session, fonts, std::cout, &sound);
+  ScriptRunner runner(*session, fonts, std::cout, &sound, startDir);
   std::string line;
-  while (std::getline(std::cin, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (runner.Run(line) == ScriptRunner::Result::kUsage) {
+  try {
+    while (std::getline(std::cin, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (runner.Run(line) == ScriptRunner::Result::kUsage) {
+        std::cout.flush();
+        return Usage("bad command: " + line);
+      }
       std::cout.flush();
-      return Usage("bad command: " + line);
     }
-    std::cout.flush();
+  } catch (const std::bad_alloc&) {
+    std::cout << nlohmann::json{{"error", "out of memory reading the script"}}.dump() << std::endl;
+    return 1;
   }
   return 0;
 }

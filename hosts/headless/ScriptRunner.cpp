@@ -1,13 +1,15 @@
 #include "hosts/headless/ScriptRunner.h"
 
+#include <climits>
 #include <map>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
 
 #include "app/PaintWindow.h"
-#include "text/Encoding.h"
 #include "platform/Png.h"
+#include "text/Encoding.h"
 
 namespace morvask {
 namespace {
@@ -59,9 +61,15 @@ json Texts(const TextList& list) {
   return out;
 }
 
-bool ReadInt(std::istringstream& in, int64_t& value) {
-  return static_cast<bool>(in >> value);
+// A whole number from lo to hi; anything else (no number, too large for 64
+// bits, outside the range) is false.
+bool ReadInt(std::istringstream& in, int64_t& value, int64_t lo, int64_t hi) {
+  return static_cast<bool>(in >> value) && value >= lo && value <= hi;
 }
+
+constexpr int64_t kInt32Min = INT32_MIN, kInt32Max = INT32_MAX;
+// Virtual key codes are bytes.
+constexpr int64_t kMaxKey = 255;
 
 bool AtEnd(std::istringstream& in) {
   std::string rest;
@@ -174,37 +182,48 @@ void ScriptRunner::PrintState() {
 
 void ScriptRunner::Snap(const Bitmap& picture, const std::string& path) {
   std::string why;
-  if (!WritePng(picture, path, why)) out_ << json{{"error", path + ": " + why}}.dump() << '\n';
+  if (!WritePng(picture, (startDir_ / path).string(), why))
+    out_ << json{{"error", path + ": " + why}}.dump() << '\n';
 }
 
 ScriptRunner::Result ScriptRunner::Run(const std::string& line) {
+  try {
+    return RunCommand(line);
+  } catch (const std::bad_alloc&) {
+    PrintError("out of memory");
+    return Result::kOk;
+  }
+}
+
+ScriptRunner::Result ScriptRunner::RunCommand(const std::string& line) {
   std::istringstream in(line);
   std::string command;
   if (!(in >> command) || command[0] == '#') return Result::kOk;
   int64_t a = 0, b = 0;
   if (auto key = kKeys.find(command); key != kKeys.end() && AtEnd(in)) {
     Handle([k = key->second](TfmMain& f) { f.FormKeyUp(k); });
-  } else if (command == "key" && ReadInt(in, a) && AtEnd(in)) {
+  } else if (command == "key" && ReadInt(in, a, 0, kMaxKey) && AtEnd(in)) {
     Handle([k = static_cast<int>(a)](TfmMain& f) { f.FormKeyUp(k); });
   } else if (command == "tick") {
     std::string count;
     a = 1;
     if (in >> count) {
       std::istringstream number(count);
-      if (!ReadInt(number, a) || !AtEnd(number) || a < 0 || !AtEnd(in)) return Result::kUsage;
+      if (!ReadInt(number, a, 0, kInt32Max) || !AtEnd(number) || !AtEnd(in)) return Result::kUsage;
     }
     Tick(static_cast<int>(a));
-  } else if (command == "wait" && ReadInt(in, a) && a >= 0 && AtEnd(in)) {
+  } else if (command == "wait" && ReadInt(in, a, 0, kInt32Max) && AtEnd(in)) {
     Wait(a);
-  } else if (command == "resize" && ReadInt(in, a) && ReadInt(in, b) && a > 0 && b > 0 &&
-             a <= kMaxClientSide && b <= kMaxClientSide && AtEnd(in)) {
+  } else if (command == "resize" && ReadInt(in, a, 1, kMaxClientSide) &&
+             ReadInt(in, b, 1, kMaxClientSide) && AtEnd(in)) {
     session_.Form().SetClientSize(static_cast<int>(a), static_cast<int>(b));
     Handle([](TfmMain& f) { f.FormResize(); });
   } else if (command == "focus") {
     std::string target;
     if (!(in >> target) || target != "memo" || !AtEnd(in)) return Result::kUsage;
     Handle([](TfmMain& f) { f.mmMesEnter(); });
-  } else if (command == "tile" && ReadInt(in, a) && ReadInt(in, b) && AtEnd(in)) {
+  } else if (command == "tile" && ReadInt(in, a, kInt32Min, kInt32Max) &&
+             ReadInt(in, b, kInt32Min, kInt32Max) && AtEnd(in)) {
     out_ << json{{"tile", session_.Form().TileAt(static_cast<int32_t>(a), static_cast<int32_t>(b))}}
                 .dump()
          << '\n';
@@ -213,10 +232,15 @@ ScriptRunner::Result ScriptRunner::Run(const std::string& line) {
   } else if (command == "snap" || command == "snap-window") {
     std::string path;
     if (!(in >> path) || !AtEnd(in)) return Result::kUsage;
-    if (command == "snap")
+    if (command == "snap") {
       Snap(session_.Form().imgField.Picture, path);
-    else {
-      session_.Paint(fonts_);
+    } else {
+      try {
+        session_.Paint(fonts_);
+      } catch (const std::bad_alloc&) {
+        PrintError("out of memory: the window is too large to paint");
+        return Result::kOk;
+      }
       Snap(session_.Frame(), path);
     }
   } else {

@@ -3,6 +3,7 @@
 // one command a line. Sounds play on that clock with no device: waiting moves
 // them on and delivers their ends when they fall due.
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -16,11 +17,19 @@ namespace morvask {
 class ScriptRunner {
  public:
   // sound: the mixer the game's players use, or null when there is none.
-  ScriptRunner(Session& session, FontEngine& fonts, std::ostream& out, SoundSystem* sound = nullptr)
-      : session_(session), fonts_(fonts), out_(out), sound_(sound) {}
+  // Pictures named by a relative path land in startDir, the folder the
+  // runner was started in (the game makes its data folder current).
+  ScriptRunner(Session& session, FontEngine& fonts, std::ostream& out, SoundSystem* sound = nullptr,
+               std::filesystem::path startDir = std::filesystem::current_path())
+      : session_(session),
+        fonts_(fonts),
+        out_(out),
+        sound_(sound),
+        startDir_(std::move(startDir)) {}
 
   enum class Result { kOk, kUsage };
-  // Runs one script line.
+  // Runs one script line. A number outside its command's range is a usage
+  // error; running out of memory is an error line.
   Result Run(const std::string& line);
 
  private:
@@ -34,11 +43,13 @@ class ScriptRunner {
   void PrintState();
   void Snap(const Bitmap& picture, const std::string& path);
   void PrintError(const std::string& sjis);
+  Result RunCommand(const std::string& line);
 
   Session& session_;
   FontEngine& fonts_;
   std::ostream& out_;
   SoundSystem* sound_;
+  std::filesystem::path startDir_;
   int64_t now_ = 0;
   int64_t nextTick_ = 0;
   uint64_t seenTimer_ = UINT64_MAX;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <stdexcept>
 
 #include "hosts/sdl/Input.h"
@@ -107,14 +108,23 @@ void ShowErrorBox(SDL_Window* parent, const std::string& sjis, const std::string
 
 void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAudio& audio) {
   TimerDriver timer;
+  // A window too large for memory keeps its last picture; the game goes on.
+  auto paint = [&] {
+    try {
+      return session.Paint(fonts);
+    } catch (const std::bad_alloc&) {
+      ShowErrorBox(window.Get(), "out of memory: the window is too large to paint");
+      return false;
+    }
+  };
   auto handle = [&](const std::function<void(TfmMain&)>& handler) {
     for (const auto& error : session.Handle(handler)) ShowErrorBox(window.Get(), error);
     timer.Sync(session.Form().Timer);
     audio.Sync();
-    if (session.Paint(fonts)) window.Present(session.Frame());
+    if (paint()) window.Present(session.Frame());
   };
   timer.Sync(session.Form().Timer);
-  session.Paint(fonts);
+  paint();
   // Drawing into a window that is not mapped yet is thrown away.
   SDL_ShowWindow(window.Get());
   window.Present(session.Frame());

@@ -1,0 +1,64 @@
+# morvask-script and the game against hostile scripts and data folders: each
+# case is a fault once found by fuzzing, with the small input that showed it.
+source "$(dirname "$0")/common.bash"
+script="$BUILD/morvask-script"
+# A data folder from name=text pairs (ASCII texts, so no conversion).
+pack_data() {
+  local dir=$1; shift
+  mkdir -p "$work/src-$dir" "$work/$dir"
+  for pair in "$@"; do printf '%s' "${pair#*=}" >"$work/src-$dir/${pair%%=*}"; done
+  "$BUILD/lla" pack "$work/$dir/Morvask.dat" "$work/src-$dir"
+}
+
+# Numbers outside a command's range are usage errors, not wrapped values.
+for bad in 'key 4294967328' 'key -1' 'tile 4294967298 1' 'tick 2147483648' \
+  'wait 9223372036854775807' 'wait -1' 'resize 16385 10'; do
+  set +e; printf '%s\n' "$bad" | "$script" >/dev/null 2>&1; rc=$?; set -e
+  expect_eq "$rc" 2 "usage error for '$bad'"
+done
+for bad in 4294967296 -1 x; do
+  set +e; "$script" --seed "$bad" </dev/null >/dev/null 2>&1; rc=$?; set -e
+  expect_eq "$rc" 2 "--seed $bad"
+done
+
+# A data folder that is not there fails the start, naming it.
+set +e; out=$("$script" --data "$work/nowhere" </dev/null); rc=$?; set -e
+expect_eq "$rc:$out" "1:{\"error\":\"$work/nowhere: No such file or directory\"}" "missing --data"
+
+# Pictures with relative names land where the runner started, never in the
+# data folder (the game makes it current).
+pack_data plain "Map1.txt=aaa" "Map1Def.txt=DefX=1"
+mkdir "$work/here"
+(cd "$work/here" && printf 'space\nsnap field.png\nsnap-window window.png\n' | "$script" --data "$work/plain")
+[[ -s "$work/here/field.png" && -s "$work/here/window.png" ]] || fail "snapshots not in the start folder"
+expect_eq "$(ls "$work/plain")" "Morvask.dat" "nothing written into the data folder"
+
+# Running out of memory is an error line and the game goes on.
+out=$(ulimit -v 900000; printf 'space\nresize 16384 16384\nsnap-window big.png\nresize 480 497\nstate\n' |
+  "$script" --data "$work/plain" 2>&1)
+[[ $(grep -c '"error":"out of memory' <<<"$out") -ge 2 ]] || fail "out of memory lines: $out"
+[[ $(tail -1 <<<"$out") == *'"state":"Walking"'* ]] || fail "goes on after running out: $out"
+
+# A FIFO as the archive is refused at once, as a file that cannot be opened.
+mkdir "$work/fifo" && mkfifo "$work/fifo/Morvask.dat"
+set +e; out=$(timeout 10 "$script" --data "$work/fifo" </dev/null); rc=$?; set -e
+expect_eq "$rc:$out" '1:{"error":"ファイル Morvask.dat は開けません."}' "FIFO archive"
+
+# A bad magic runs on empty texts, and says so once; so does a map that
+# fails to load.
+mkdir "$work/magic" && printf '\alla\0\0\0\0\0\0\0\0' >"$work/magic/Morvask.dat"
+out=$(printf 'space\nstate\n' | "$script" --data "$work/magic" 2>"$work/err")
+[[ $out == *'"state":"Walking"'* ]] || fail "bad magic game: $out"
+expect_eq "$(grep -c 'bad magic' "$work/err")" 1 "bad magic said once"
+grep -qx "morvask: $work/magic/Morvask.dat: not an archive (bad magic); running without texts" \
+  "$work/err" || fail "bad magic message: $(cat "$work/err")"
+pack_data broken "Map1.txt=aa" "Map1Def.txt=IN=,Change,0,0,,"
+printf 'space\n' | "$script" --data "$work/broken" >/dev/null 2>"$work/err"
+expect_eq "$(cat "$work/err")" "morvask: Map1Def.txt: entry event stopped: 範囲チェックエラー" "load error"
+
+# Two jumps in an entry event: the key is answered.
+pack_data jumps "Map1.txt=aaa" "Map1Def.txt=IN=,Jump,Map1,0,0,Jump,Map1,0,0"
+out=$(printf 'space\nstate\n' | timeout 20 "$script" --data "$work/jumps" 2>"$work/err")
+[[ $out == *'"state":"Walking"'* ]] || fail "two jumps: $out"
+expect_eq "$(cat "$work/err")" "morvask: Map1: map loads stopped: nested deeper than 64" "two jumps said"
+echo "script runner hostile input: ok"
