@@ -43,7 +43,8 @@ uninstall:
 	@DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -DLIST=$(BUILD)/installed-files.txt \
 		-P cmake/Uninstall.cmake
 
-# Every test, then the unit tests once more under the sanitizers.
+# Every test, then the unit tests and the hostile-input scripts once more
+# under the sanitizers.
 check: build
 	ctest --test-dir $(BUILD) --output-on-failure -j 2
 	$(MAKE) --no-print-directory check-asan
@@ -51,7 +52,7 @@ check: build
 check-asan: deps
 	@$(call configure,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DMORVASK_SANITIZE=ON)
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target morvask_tests morvask_sdl_tests morvask-script lla $(quiet)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j 2 -L unit
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j 2 -L 'unit|hostile'
 
 bench: build
 	$(BUILD)/bench/morvask_bench --benchmark_min_time=0.5

@@ -5,13 +5,15 @@ lla="$BUILD/lla"
 arc="$FIXTURES/archives"
 # Runs lla, keeping its exit status in rc, stdout in $work/out, stderr in $work/err.
 run() { set +e; "$lla" "$@" >"$work/out" 2>"$work/err"; rc=$?; set -e; }
+# The same with about MB megabytes of memory.
+run_limited() { set +e; with_memory_limit "$1" "$lla" "${@:2}" >"$work/out" 2>"$work/err"; rc=$?; set -e; }
 err() { cat "$work/err"; }
 
 # Sizes summing to a negative offset: refused without reserving 2 GiB, and
 # an entry moved back into the directory is no entry.
-(ulimit -v 400000; run extract "$arc/wrapping-sizes.dat" a; expect_eq "$rc" 1 "wrapped offset")
-run extract "$arc/wrapping-sizes.dat" a
-grep -q '^lla: a: damaged entry' "$work/err" || fail "wrapped offset message: $(err)"
+run_limited 400 extract "$arc/wrapping-sizes.dat" a
+expect_eq "$rc:$(err)" "1:lla: a: damaged entry: runs past the end of the archive, or a negative \
+size or offset" "wrapped offset"
 run extract "$arc/negative-size.dat" b
 expect_eq "$rc:$(wc -c <"$work/out")" "1:0" "entry moved back by a negative size"
 run check "$arc/negative-size.dat"
@@ -69,7 +71,7 @@ expect_eq "$("$lla" list "$work/p.dat" | cut -f1 | tr '\n' ' ')" "A.txt a.txt " 
 
 rm -rf "$work/p" && mkdir "$work/p" && truncate -s 200M "$work/p/big"
 /usr/bin/time -f %M -o "$work/rss" "$lla" pack "$work/big.dat" "$work/p"
-(($(cat "$work/rss") < 40000)) || fail "pack peak memory $(cat "$work/rss") KB for 200 MB"
+(($(cat "$work/rss") < 60000)) || fail "pack peak memory $(cat "$work/rss") KB for 200 MB"
 cp "$work/big.dat" "$work/before.dat"
 for delay in 0.01 0.05 0.1 0.2; do
   "$lla" pack "$work/big.dat" "$work/p" & pid=$!

@@ -10,14 +10,16 @@ pack_data() {
   "$BUILD/lla" pack "$work/$dir/Morvask.dat" "$work/src-$dir"
 }
 
+pack_data plain "Map1.txt=aaa" "Map1Def.txt=DefX=1"
+
 # Numbers outside a command's range are usage errors, not wrapped values.
 for bad in 'key 4294967328' 'key -1' 'tile 4294967298 1' 'tick 2147483648' \
   'wait 9223372036854775807' 'wait -1' 'resize 16385 10'; do
-  set +e; printf '%s\n' "$bad" | "$script" >/dev/null 2>&1; rc=$?; set -e
+  set +e; printf '%s\n' "$bad" | "$script" --data "$work/plain" >/dev/null 2>&1; rc=$?; set -e
   expect_eq "$rc" 2 "usage error for '$bad'"
 done
 for bad in 4294967296 -1 x; do
-  set +e; "$script" --seed "$bad" </dev/null >/dev/null 2>&1; rc=$?; set -e
+  set +e; "$script" --data "$work/plain" --seed "$bad" </dev/null >/dev/null 2>&1; rc=$?; set -e
   expect_eq "$rc" 2 "--seed $bad"
 done
 
@@ -27,17 +29,19 @@ expect_eq "$rc:$out" "1:{\"error\":\"$work/nowhere: No such file or directory\"}
 
 # Pictures with relative names land where the runner started, never in the
 # data folder (the game makes it current).
-pack_data plain "Map1.txt=aaa" "Map1Def.txt=DefX=1"
 mkdir "$work/here"
 (cd "$work/here" && printf 'space\nsnap field.png\nsnap-window window.png\n' | "$script" --data "$work/plain")
 [[ -s "$work/here/field.png" && -s "$work/here/window.png" ]] || fail "snapshots not in the start folder"
 expect_eq "$(ls "$work/plain")" "Morvask.dat" "nothing written into the data folder"
 
-# Running out of memory is an error line and the game goes on.
-out=$(ulimit -v 900000; printf 'space\nresize 16384 16384\nsnap-window big.png\nresize 480 497\nstate\n' |
-  "$script" --data "$work/plain" 2>&1)
-[[ $(grep -c '"error":"out of memory' <<<"$out") -ge 2 ]] || fail "out of memory lines: $out"
-[[ $(tail -1 <<<"$out") == *'"state":"Walking"'* ]] || fail "goes on after running out: $out"
+# Running out of memory is an error line and the game goes on. (A
+# sanitizer's operator new reports running out instead of throwing.)
+if [[ ${SANITIZED:-0} != 1 ]]; then
+  out=$(printf 'space\nresize 16384 16384\nsnap-window big.png\nresize 480 497\nstate\n' |
+    with_memory_limit 900 "$script" --data "$work/plain" 2>&1)
+  [[ $(grep -c '"error":"out of memory' <<<"$out") -ge 2 ]] || fail "out of memory lines: $out"
+  [[ $(tail -1 <<<"$out") == *'"state":"Walking"'* ]] || fail "goes on after running out: $out"
+fi
 
 # A FIFO as the archive is refused at once, as a file that cannot be opened.
 mkdir "$work/fifo" && mkfifo "$work/fifo/Morvask.dat"
