@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Session.h"
 #include "platform/Fonts.h"
+#include "platform/GameError.h"
 #include "platform/Png.h"
+#include "platform/SoundSystem.h"
+#include "tests/SoundFiles.h"
 #include "tests/TestUtil.h"
 
 namespace morvask {
@@ -188,6 +192,74 @@ TEST_F(CreditsTest, KeysAreIgnoredUntilTheEndThenSpaceStartsAgain) {
   EXPECT_EQ(s[4]["messages"], json::array({"ぼうけん かいし"}));
 
   EXPECT_EQ(Snap("space\nright\ntick 485\n"), Bitmap(480, 416, kBlack));  // the last frame
+}
+
+// Right from the start: the field music, an effect, the ending; the ending
+// also just below the music.
+class CreditsSoundTest : public ::testing::Test {
+ protected:
+  CreditsSoundTest() {
+    dir_.Write("Morvask.dat", test::ArchiveBytes({{"Map1.txt", "aBSE\naE"},
+                                                  {"Map1Def.txt",
+                                                   "DefX=0\nDefY=0\nB=a,Bgm,music.wav\n"
+                                                   "S=a,Se,door.wav\nE=a,Ending"}}));
+    test::WriteWav(dir_.File("music.wav"), 1000);
+    test::WriteWav(dir_.File("door.wav"), 300);
+  }
+  ~CreditsSoundTest() override { std::filesystem::current_path(cwd_); }
+  test::TempDir dir_;
+  std::filesystem::path cwd_ = std::filesystem::current_path();
+};
+
+TEST_F(CreditsSoundTest, AnEffectEndingDuringTheRollResumesNothing) {
+  std::vector<json> s;
+  std::istringstream lines(test::RunScript(
+      dir_.Path(), "space\nright\nwait 200\nright\nright\nstate\nwait 400\nstate\n"));
+  for (std::string line; std::getline(lines, line);) s.push_back(json::parse(line));
+  ASSERT_EQ(s.size(), 2u);
+  // The effect is left to finish; the music stays stopped and disabled.
+  EXPECT_EQ(s[0]["state"], "Credits");
+  EXPECT_EQ(s[0]["sound"]["current"], "mpSE");
+  EXPECT_EQ(s[0]["sound"]["mpSE"]["playing"], true);
+  EXPECT_EQ(s[0]["sound"]["mpBGM"]["playing"], false);
+  EXPECT_EQ(s[0]["sound"]["mpBGM"]["enabled"], false);
+  EXPECT_EQ(s[0]["sound"]["mpBattle"]["enabled"], false);
+  // Its end hands the sound to nobody, and the roll goes on.
+  EXPECT_EQ(s[1]["state"], "Credits");
+  EXPECT_EQ(s[1]["sound"]["current"], nullptr);
+  EXPECT_EQ(s[1]["sound"]["mpSE"]["playing"], false);
+  EXPECT_EQ(s[1]["sound"]["mpBGM"]["playing"], false);
+  EXPECT_EQ(s[1]["sound"]["mpBGM"]["position"], s[0]["sound"]["mpBGM"]["position"]);
+  EXPECT_EQ(s[1]["creditsOffset"], 416 - 4 * 6);
+}
+
+// Stopping the music at the ending fails when its player was closed since it
+// became current; the roll must start all the same, or no key would ever
+// reach the game again.
+TEST_F(CreditsSoundTest, EndingRollsWhenTheCurrentPlayerWasClosed) {
+  SoundSystem sound;
+  sound.SetOutput([](AudioMixer&) { return true; });
+  Session session(StartOptions{dir_.Path().string(), 1, &sound});
+  auto key = [&](int k) { return session.Handle([k](TfmMain& f) { f.FormKeyUp(k); }); };
+  TfmMain& f = session.Form();
+  key(VK_SPACE);
+  key(VK_RIGHT);
+  ASSERT_EQ(f.CurrentPlayer, &f.mpBGM);
+  f.mpBGM.Close();
+  EXPECT_THROW(f.mpBGM.Stop(), GameError);
+
+  EXPECT_EQ(key(VK_DOWN), std::vector<std::string>{});
+  EXPECT_EQ(f.GameState, Credits);
+  EXPECT_TRUE(f.Timer.Enabled());
+  EXPECT_EQ(f.Timer.Interval(), 64);
+  EXPECT_FALSE(f.mpBGM.Enabled);
+  EXPECT_FALSE(f.mpBattle.Enabled);
+  EXPECT_EQ(f.MapRows.Count(), 0);
+  EXPECT_EQ(f.CreditsOffset, 416);
+  for (int i = 0; i < 485; ++i) session.Handle([](TfmMain& form) { form.TimerTimer(); });
+  EXPECT_EQ(f.GameState, Idle);
+  key(VK_SPACE);
+  EXPECT_EQ(f.GameState, Walking);
 }
 
 }  // namespace
