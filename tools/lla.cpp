@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/GameError.h"
 #include "text/TextList.h"
+#include "tools/ContentCheck.h"
 #include "tools/LlaTool.h"
 
 namespace morvask::lla {
@@ -33,6 +34,10 @@ constexpr const char* kUsage =
     "                               when a name is unsafe, when two entries share a\n"
     "                               name, or when a file of that name is already there\n"
     "  lla check ARCHIVE            exit 0 when sound, else one line per problem\n"
+    "  lla check --content ARCHIVE [DATA_DIR]\n"
+    "                               also reads the adventure as the game would and\n"
+    "                               warns ENTRY:LINE: about what authors rarely mean;\n"
+    "                               with DATA_DIR, sound files are looked for there\n"
     "  lla --help                   this text\n"
     "\n"
     "Exit status: 0 success, 1 failure or problems found, 2 usage error.\n";
@@ -116,6 +121,16 @@ int Check(const std::string& path) {
   return problems.empty() ? 0 : 1;
 }
 
+// The archive's problems, then the adventure's warnings.
+int CheckWithContent(const std::string& path, const std::optional<std::string>& dataFolder) {
+  const int archive = Check(path);
+  TLla lla;
+  if (auto f = OpenArchive(lla, path)) return archive;
+  const auto warnings = CheckContent(Adventure(lla), dataFolder);
+  for (const auto& w : warnings) std::cout << w.ToString() << '\n';
+  return archive != 0 || !warnings.empty() ? 1 : 0;
+}
+
 int Run(const std::vector<std::string>& args) {
   if (args.empty()) return Usage("no command");
   const std::string& cmd = args[0];
@@ -130,6 +145,8 @@ int Run(const std::vector<std::string>& args) {
   if (cmd == "pack" && n == 2) return Pack(args[1], args[2]);
   if (cmd == "unpack" && n == 2) return Unpack(args[1], args[2]);
   if (cmd == "check" && n == 1) return Check(args[1]);
+  if (cmd == "check" && (n == 2 || n == 3) && args[1] == "--content")
+    return CheckWithContent(args[2], n == 3 ? std::optional(args[3]) : std::nullopt);
   return Usage("bad command or arguments: " + cmd);
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+// The atlas of an adventure: each map drawn whole at chip size with its
+// event cells, start and jump landings marked, and a page listing them.
+#include <string>
+#include <vector>
+
+#include "assets/Chips.h"
+#include "platform/Fonts.h"
+#include "tools/Adventure.h"
+
+namespace morvask {
+
+// The jumps that land on a map, numbered from 1 as the picture labels them.
+std::vector<const Landing*> LandingsOn(const Adventure& adventure, const Map& map);
+
+// The whole map at chip size, cells drawn as the field view draws them.
+Bitmap AtlasPicture(const Adventure& adventure, const Map& map, const TImageList& chips,
+                    FontEngine& fonts);
+
+// index.html: the chips, then each map's picture (file "<map>.png") beside
+// its start, encounters, landings and definitions. UTF-8.
+std::string AtlasPage(const Adventure& adventure);
+
+// File name of a map's picture: its name with anything unsafe replaced.
+std::string PictureName(const Map& map);
+
+}  // namespace morvask

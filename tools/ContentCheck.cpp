@@ -1,0 +1,494 @@
+#include "tools/ContentCheck.h"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "platform/Fonts.h"
+#include "text/Encoding.h"
+
+namespace morvask {
+namespace {
+
+constexpr int kLastChip = 20;
+constexpr int kMaxEncodingLines = 3;  // bad lines named per entry
+// The message area as the window draws it: lines of the 15-pixel
+// proportional Gothic, 334 pixels wide, four shown at once. The weapon's
+// name: 12 pixels high in a 97-pixel box.
+constexpr int kMessageWidth = 334, kMessageLines = 4;
+constexpr int kWeaponWidth = 97;
+
+std::string Utf8(std::string_view sjis) {
+  return SjisToUtf8(sjis);
+}
+
+std::string Q(std::string_view sjis) {
+  return "\"" + Utf8(sjis) + "\"";
+}
+
+std::string Cell(int32_t x, int32_t y) {
+  return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+bool HasChip(int chip) {
+  return chip >= 1 && chip <= kLastChip;
+}
+
+bool IsInteger(std::string_view text) {
+  return StrToIntDef(text, INT32_MIN) != INT32_MIN || StrToIntDef(text, 0) != 0;
+}
+
+// Whole text valid UTF-8 with at least one multi-byte character.
+bool LooksLikeUtf8(std::string_view text) {
+  bool multi = false;
+  for (size_t i = 0; i < text.size();) {
+    auto b = static_cast<unsigned char>(text[i]);
+    size_t n = b < 0x80             ? 1
+               : (b & 0xE0) == 0xC0 ? 2
+               : (b & 0xF0) == 0xE0 ? 3
+               : (b & 0xF8) == 0xF0 ? 4
+                                    : 0;
+    if (n == 0 || (n == 2 && b < 0xC2) || i + n > text.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    multi = multi || n > 1;
+    i += n;
+  }
+  return multi;
+}
+
+bool ValidSjis(std::string_view line) {
+  return SjisToUtf32(line).find(U'\uFFFD') == std::u32string::npos;
+}
+
+std::string WhyNoChip(int chip) {
+  if (chip == 0) return "chip 0 is the hero";
+  return "no chip " + std::to_string(chip) + "; the chips are 1 (\"a\") to 20 (\"t\")";
+}
+
+class Checker {
+ public:
+  Checker(const Adventure& adventure, const std::optional<std::string>& dataFolder)
+      : a_(adventure), dataFolder_(dataFolder) {}
+
+  std::vector<ContentWarning> Run() {
+    CheckEncoding();
+    CheckEnemyTable();
+    if (!a_.FindMap("Map1")) Warn("Map1.txt", 0, "missing: a new game starts on the map \"Map1\"");
+    for (const Map* map : a_.Maps()) CheckMap(*map);
+    CheckLandings();
+    CheckBattleMusic();
+    Sort();
+    return std::move(warnings_);
+  }
+
+ private:
+  void Warn(std::string_view entry, int line, std::string text) {
+    warnings_.push_back({Utf8(entry), line, std::move(text)});
+  }
+
+  void CheckEncoding() {
+    for (const auto& name : a_.TextEntries()) {
+      auto text = ReadEntry(a_.Archive(), name);
+      if (!text) continue;
+      TextList lines;
+      lines.LoadFromText(*text);
+      if (LooksLikeUtf8(*text)) {
+        int first = 0;
+        while (first < lines.Count() && LooksLikeUtf8(lines[first]) == false) ++first;
+        Warn(name, first + 1,
+             "UTF-8 text, not Shift-JIS: convert the file (iconv -f UTF-8 -t CP932) before "
+             "packing it");
+        continue;
+      }
+      int bad = 0;
+      for (int i = 0; i < lines.Count(); ++i) {
+        if (ValidSjis(lines[i])) continue;
+        if (++bad <= kMaxEncodingLines) Warn(name, i + 1, "not valid Shift-JIS text");
+      }
+      if (bad > kMaxEncodingLines)
+        Warn(name, 0,
+             std::to_string(bad - kMaxEncodingLines) + " more lines are not valid Shift-JIS");
+    }
+  }
+
+  void CheckEnemyTable() {
+    if (!a_.HasEnemyTable()) {
+      Warn("Enemy.txt", 0, "missing: there are no enemies");
+      return;
+    }
+    const TextList& table = a_.EnemyTable();
+    for (int i = 0; i < table.Count(); ++i) {
+      std::string_view key;
+      if (!SplitKey(table[i], key)) continue;
+      if (table.IndexOfName(key) != i) {
+        Warn("Enemy.txt", i + 1,
+             "enemy " + Q(key) + " is hidden by line " +
+                 std::to_string(table.IndexOfName(key) + 1) + " (names ignore letter case)");
+        continue;
+      }
+      const Bytes value = table[i].substr(key.size() + 1);
+      auto items = SplitItems(value);
+      if (items.empty() || items[0].text.empty() || value.empty()) {
+        Warn("Enemy.txt", i + 1, "enemy " + Q(key) + " has no look: a battle with it fails");
+        continue;
+      }
+      const int chip = static_cast<signed char>(value[0]) - 96;
+      if (!HasChip(chip))
+        Warn("Enemy.txt", i + 1,
+             "look " + Q(value.substr(0, 1)) + " gives no chip (" + WhyNoChip(chip) + ")");
+      static constexpr const char* kNames[] = {"hit points", "attack", "defense", "experience"};
+      static constexpr int kDefaults[] = {10, 3, 1, 1};
+      for (size_t k = 1; k < items.size() && k <= 4; ++k)
+        if (!items[k].text.empty() && !IsInteger(items[k].text))
+          Warn("Enemy.txt", i + 1,
+               std::string(kNames[k - 1]) + " " + Q(items[k].text) + " is not a number (" +
+                   std::to_string(kDefaults[k - 1]) + " is used)");
+    }
+  }
+
+  bool KnownEnemy(std::string_view name) const { return !a_.EnemyTable().Value(name).empty(); }
+
+  void CheckMap(const Map& map) {
+    if (!map.hasRows)
+      Warn(map.RowsEntry(), 0,
+           "missing: the map " + Q(map.name) + " has no rows, so it is all black");
+    if (!map.hasDefs)
+      Warn(map.DefsEntry(), 0,
+           "missing: the map " + Q(map.name) + " has no definitions, so the hero starts at (0, 0)");
+    if (!map.reached)
+      Warn(map.DefsEntry(), 0, "the map " + Q(map.name) + " is reached by no \"Jump\" from Map1");
+    CheckCells(map);
+    CheckStart(map);
+    CheckEncounters(map);
+    for (const auto& d : map.definitions) CheckDefinition(map, d);
+  }
+
+  // One warning per kind of bad cell byte, at its first cell.
+  void CheckCells(const Map& map) {
+    struct Seen {
+      int32_t x, y;
+      int count;
+    };
+    std::map<unsigned char, Seen> bad;
+    std::vector<unsigned char> order;
+    for (int32_t y = 0; y < map.rows.Count(); ++y)
+      for (int32_t x = 0; x < static_cast<int32_t>(map.rows[y].size()); ++x) {
+        const auto c = static_cast<unsigned char>(map.rows[y][x]);
+        const bool plain = c >= 'a' && c <= 'z';
+        if (plain ? HasChip(c - 96)
+                  : map.DefinitionOf(std::string(1, static_cast<char>(c))) != nullptr)
+          continue;
+        auto [it, fresh] = bad.try_emplace(c, Seen{x, y, 0});
+        if (fresh) order.push_back(c);
+        ++it->second.count;
+      }
+    for (unsigned char c : order) {
+      const Seen& s = bad[c];
+      const std::string what = c >= 'a' && c <= 'z'
+                                   ? "gives no chip (" + WhyNoChip(c - 96) + "): white and blocking"
+                                   : "has no definition: black and blocking";
+      std::string more = s.count > 1 ? " (" + std::to_string(s.count) + " cells)" : "";
+      Warn(map.RowsEntry(), s.y + 1,
+           "cell " + Cell(s.x, s.y) + " " + CellName(c) + " " + what + more);
+    }
+  }
+
+  static std::string CellName(unsigned char c) {
+    if (c >= 0x21 && c < 0x7F) return "\"" + std::string(1, static_cast<char>(c)) + "\"";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    return std::string("byte 0x") + kHex[c >> 4] + kHex[c & 15];
+  }
+
+  void CheckStart(const Map& map) {
+    if (!map.hasRows || !map.hasDefs) return;
+    const int32_t chip = map.TileAt(map.defX, map.defY);
+    if (Walkable(chip)) return;
+    int line = map.LineOf("DefX") ? map.LineOf("DefX") : map.LineOf("DefY");
+    Warn(map.DefsEntry(), line,
+         "the start " + Cell(map.defX, map.defY) + " is " + Blocking(map, map.defX, map.defY));
+  }
+
+  static std::string Blocking(const Map& map, int32_t x, int32_t y) {
+    if (!map.Inside(x, y)) return "outside the map";
+    return "on a blocking cell (chip " + std::to_string(map.TileAt(x, y)) + ")";
+  }
+
+  void CheckEncounters(const Map& map) {
+    const int line = map.LineOf("Enemy");
+    if (line == 0) return;
+    const auto items = SplitItems(map.defs.Value("Enemy"));
+    int sum = 0;
+    for (size_t i = 0; i + 1 < items.size(); i += 2) {
+      const auto& weight = items[i].text;
+      const auto& name = items[i + 1].text;
+      if (!IsInteger(weight))
+        Warn(map.DefsEntry(), line,
+             "encounter weight " + Q(weight) + " is not a number (counts as 0)");
+      const int w = static_cast<signed char>(StrToIntDef(weight, 0) & 0xFF);
+      if (IsInteger(weight) && w != StrToIntDef(weight, 0))
+        Warn(map.DefsEntry(), line,
+             "encounter weight " + Q(weight) + " is kept in one byte and counts as " +
+                 std::to_string(w));
+      sum += std::max(w, 0);
+      if (!name.empty() && a_.HasEnemyTable() && !KnownEnemy(name))
+        Warn(map.DefsEntry(), line, "encounter enemy " + Q(name) + " is not in Enemy.txt");
+    }
+    if (items.size() % 2 == 1)
+      Warn(map.DefsEntry(), line,
+           "the encounter list does not pair up: " + Q(items.back().text) + " has no partner");
+    if (sum > 100)
+      Warn(map.DefsEntry(), line,
+           "encounter weights add up to " + std::to_string(sum) +
+               ", over 100: later enemies come "
+               "less often than written, or never");
+  }
+
+  void CheckDefinition(const Map& map, const Definition& d) {
+    const Bytes& entry = map.DefsEntry();
+    if (!d.IsEntry() && d.Look() && !HasChip(*d.Look()))
+      Warn(entry, d.line,
+           "look " + Q(d.value.substr(0, 1)) + " of " + Q(d.key) + " gives no chip (" +
+               WhyNoChip(*d.Look()) + "): cells holding it are not enterable");
+    if (d.IsEntry() && !d.items.empty() && d.items[0].text.size() > 1 && !d.items[0].quoted)
+      Warn(entry, d.line,
+           "the first item of IN, " + Q(d.items[0].text) +
+               ", is dropped like a look: start the value with a comma (IN=,...)");
+    CheckBlanks(entry, d);
+    CheckTextSizes(entry, d);
+    const Map* here = &map;
+    bool warnedDead = false;
+    for (size_t i = 0; i < d.commands.size(); ++i) {
+      const Command& c = d.commands[i];
+      if (c.neverRuns) {
+        if (!warnedDead && !c.text.text.empty())
+          Warn(entry, d.line,
+               Q(c.text.text) + " and what follows never run: they come after " +
+                   DeadReason(d.commands, i));
+        warnedDead = true;
+        continue;
+      }
+      const bool stray = i > 0 && LastItem(d.commands[i - 1]).cutAtBlank;
+      switch (c.word) {
+        case Word::kNone:
+          if (!c.text.text.empty() && !stray)
+            Warn(entry, d.line,
+                 Q(c.text.text) +
+                     " is not a command (words match exactly, letter case too); it is "
+                     "skipped");
+          break;
+        case Word::kEnemy:
+          if (!c.args.empty() && a_.HasEnemyTable() && !KnownEnemy(c.args[0].text))
+            Warn(entry, d.line, "enemy " + Q(c.args[0].text) + " is not in Enemy.txt");
+          break;
+        case Word::kJump:
+          if (!c.args.empty()) here = CheckJump(entry, d, c, here);
+          break;
+        case Word::kBgm:
+        case Word::kSe:
+          CheckSoundFile(entry, d.line, c);
+          break;
+        case Word::kChange:
+          if (c.args.size() == 3) CheckChange(entry, d.line, c, here);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  static const RawItem& LastItem(const Command& c) {
+    return c.args.empty() ? c.text : c.args.back();
+  }
+
+  static std::string DeadReason(const std::vector<Command>& commands, size_t i) {
+    for (size_t k = i; k-- > 0;) {
+      if (commands[k].word == Word::kEnding) return "\"Ending\"";
+      if (commands[k].word == Word::kGameOver) return "\"GameOver\"";
+      if (commands[k].word == Word::kEnemy)
+        return "a second \"Enemy\", which drops the rest of the list";
+    }
+    return "the end of the game";
+  }
+
+  void CheckBlanks(const Bytes& entry, const Definition& d) {
+    for (const auto& c : d.commands) {
+      if (c.word == Word::kMes && !c.args.empty() && c.args[0].cutAtBlank) {
+        Warn(entry, d.line,
+             "the message " + Q(c.args[0].text) +
+                 " ends at a blank and the rest is lost: put messages with blanks in double "
+                 "quotes");
+        return;
+      }
+    }
+    for (const auto& item : d.items)
+      if (item.cutAtBlank) {
+        Warn(entry, d.line,
+             Q(item.text) +
+                 " ends at a blank, so what follows is an item of its own: quote texts with "
+                 "blanks");
+        return;
+      }
+  }
+
+  // Texts the window would cut off: a message wider than the message area,
+  // more lines than it shows at once, a weapon name wider than its box.
+  void CheckTextSizes(const Bytes& entry, const Definition& d) {
+    if (!Fonts()) return;
+    const TFont message{std::string(kProportionalGothic), 15, true, 0};
+    const TFont weapon{std::string(kProportionalGothic), 12, false, 0};
+    int lines = 0;
+    for (const auto& c : d.commands) {
+      if (c.neverRuns || c.args.empty()) continue;
+      if (c.word == Word::kMes) {
+        lines += !c.afterBattle;
+        const int w = fonts_->TextWidth(c.args[0].text, message);
+        if (w > kMessageWidth)
+          Warn(entry, d.line,
+               "the message " + Q(c.args[0].text) + " is " + std::to_string(w) +
+                   " pixels wide; the message area shows " + std::to_string(kMessageWidth));
+      }
+      if (c.word == Word::kBuki && c.args.size() == 2) {
+        const int w = fonts_->TextWidth(c.args[1].text, weapon);
+        if (w > kWeaponWidth)
+          Warn(entry, d.line,
+               "the weapon name " + Q(c.args[1].text) + " is " + std::to_string(w) +
+                   " pixels wide; its box shows " + std::to_string(kWeaponWidth));
+      }
+    }
+    if (lines > kMessageLines)
+      Warn(entry, d.line,
+           "the event adds " + std::to_string(lines) + " message lines; the message area shows " +
+               std::to_string(kMessageLines) + ", so the first ones scroll away");
+  }
+
+  // The font engine, opened on first use; nullptr where no font can be found.
+  FontEngine* Fonts() {
+    if (!fontsTried_) {
+      fontsTried_ = true;
+      try {
+        fonts_ = std::make_unique<FontEngine>();
+      } catch (const std::exception&) {
+      }
+    }
+    return fonts_.get();
+  }
+
+  const Map* CheckJump(const Bytes& entry, const Definition& d, const Command& c, const Map* here) {
+    const Bytes& target = c.args[0].text;
+    if (c.args.size() == 3)
+      for (size_t k = 1; k < 3; ++k)
+        if (!c.args[k].text.empty() && !IsInteger(c.args[k].text)) {
+          Warn(entry, d.line,
+               "\"Jump\" takes the two items after its map, " + Q(c.args[1].text) + " and " +
+                   Q(c.args[2].text) +
+                   ", as column and row: put \"Jump\" last or give its coordinates");
+          break;
+        }
+    if (target.empty()) return here;
+    const Map* to = a_.FindMap(target);
+    if (!to)
+      Warn(entry, d.line,
+           "\"Jump\" to " + Q(target) + ": no such map (" + Q(target + ".txt") + ")");
+    return to;
+  }
+
+  void CheckChange(const Bytes& entry, int line, const Command& c, const Map* here) {
+    if (c.args[2].text.empty()) {
+      Warn(entry, line, "\"Change\" with an empty cell byte raises an error when it runs");
+      return;
+    }
+    if (!here) return;
+    const int32_t x = StrToIntDef(c.args[0].text, INT32_MIN);
+    const int32_t y = StrToIntDef(c.args[1].text, INT32_MIN);
+    if (x != INT32_MIN && y != INT32_MIN && !here->Inside(x, y))
+      Warn(entry, line, "\"Change\" of " + Cell(x, y) + " is outside the map: nothing changes");
+    const auto b = static_cast<unsigned char>(c.args[2].text[0]);
+    const bool plain = b >= 'a' && b <= 'z';
+    if (plain ? !HasChip(b - 96)
+              : here->DefinitionOf(std::string(1, static_cast<char>(b))) == nullptr)
+      Warn(entry, line,
+           "\"Change\" writes " + CellName(b) + ", which " +
+               (plain ? "gives no chip" : "has no definition on this map") + ": the cell turns " +
+               (plain ? "white" : "black") + " and blocks");
+    if (c.args[2].text.size() > 1 && !(IsLeadByte(b) && c.args[2].text.size() == 2))
+      Warn(entry, line, "\"Change\" writes only the first byte of " + Q(c.args[2].text));
+  }
+
+  void CheckSoundFile(const Bytes& entry, int line, const Command& c) {
+    if (!dataFolder_ || c.args.empty()) return;
+    const std::string name = c.args[0].text;
+    if (auto why = MissingFile(name))
+      Warn(entry, line, (c.word == Word::kBgm ? "\"Bgm\" " : "\"Se\" ") + Q(name) + ": " + *why);
+  }
+
+  void CheckBattleMusic() {
+    if (!dataFolder_) return;
+    if (auto why = MissingFile("battle.wav")) Warn("battle.wav", 0, *why + ": battles are silent");
+  }
+
+  // Why the data folder does not hold the file, or nullopt when it does.
+  std::optional<std::string> MissingFile(const std::string& name) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path dir(*dataFolder_);
+    if (name.empty()) return "no file named";
+    if (fs::is_regular_file(dir / name, ec) || fs::is_regular_file(dir / Utf8(name), ec))
+      return std::nullopt;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+      if (SameTextIgnoringCase(e.path().filename().string(), name))
+        return "no such file in " + dir.string() + "; there is " + Q(e.path().filename().string()) +
+               " (letter case matters here)";
+    return "no such file in " + dir.string();
+  }
+
+  void CheckLandings() {
+    for (const auto& l : a_.Landings()) {
+      if (!l.to || !l.to->hasRows || !l.x || !l.y) continue;
+      if (Walkable(l.to->TileAt(*l.x, *l.y))) continue;
+      Warn(l.from->DefsEntry(), l.definition->line,
+           "\"Jump\" lands on " + Cell(*l.x, *l.y) + " of " + Q(l.to->name) + ", " +
+               Blocking(*l.to, *l.x, *l.y) +
+               ": the hero is put back at the coordinates they came from");
+    }
+  }
+
+  // Entries in the order the author reads them: the enemy table, then each
+  // map's rows and definitions.
+  void Sort() {
+    std::vector<std::string> order{"enemy.txt"};
+    for (const Map* map : a_.Maps()) {
+      order.push_back(FoldCase(Utf8(map->RowsEntry())));
+      order.push_back(FoldCase(Utf8(map->DefsEntry())));
+    }
+    auto rank = [&](const ContentWarning& w) {
+      auto it = std::find(order.begin(), order.end(), FoldCase(w.entry));
+      return it - order.begin();
+    };
+    std::stable_sort(warnings_.begin(), warnings_.end(),
+                     [&](const ContentWarning& x, const ContentWarning& y) {
+                       return std::pair(rank(x), x.line) < std::pair(rank(y), y.line);
+                     });
+  }
+
+  const Adventure& a_;
+  const std::optional<std::string>& dataFolder_;
+  std::vector<ContentWarning> warnings_;
+  std::unique_ptr<FontEngine> fonts_;
+  bool fontsTried_ = false;
+};
+
+}  // namespace
+
+std::string ContentWarning::ToString() const {
+  return entry + (line > 0 ? ":" + std::to_string(line) : "") + ": " + text;
+}
+
+std::vector<ContentWarning> CheckContent(const Adventure& adventure,
+                                         const std::optional<std::string>& dataFolder) {
+  return Checker(adventure, dataFolder).Run();
+}
+
+}  // namespace morvask

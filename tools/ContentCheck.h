@@ -1,0 +1,29 @@
+#pragma once
+// Reads an adventure as the game would and warns about what an author almost
+// never means: wrong encodings, maps no jump reaches, jumps to nowhere,
+// unknown enemies, broken encounter lists, unquoted messages, looks without a
+// chip, blocked starts and landings, missing sound files and the like.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/Adventure.h"
+
+namespace morvask {
+
+struct ContentWarning {
+  std::string entry;  // UTF-8, as the author named the file
+  int line = 0;       // 1-based; 0 when the warning is about the whole entry
+  std::string text;   // UTF-8
+
+  // "entry:line: text", or "entry: text" without a line.
+  std::string ToString() const;
+};
+
+// Warnings in entry order (the enemy table, then the maps as Maps() lists
+// them), by line within an entry. With a data folder, "Bgm" and "Se" files
+// and "battle.wav" are looked for in it.
+std::vector<ContentWarning> CheckContent(const Adventure& adventure,
+                                         const std::optional<std::string>& dataFolder);
+
+}  // namespace morvask
