@@ -115,10 +115,7 @@ class Checker {
   }
 
   void CheckEnemyTable() {
-    if (!a_.HasEnemyTable()) {
-      Warn("Enemy.txt", 0, "missing: there are no enemies");
-      return;
-    }
+    // Without a table every enemy named anywhere is reported where it is named.
     const TextList& table = a_.EnemyTable();
     for (int i = 0; i < table.Count(); ++i) {
       std::string_view key;
@@ -233,7 +230,7 @@ class Checker {
              "encounter weight " + Q(weight) + " is kept in one byte and counts as " +
                  std::to_string(w));
       sum += std::max(w, 0);
-      if (!name.empty() && a_.HasEnemyTable() && !KnownEnemy(name))
+      if (!name.empty() && !KnownEnemy(name))
         Warn(map.DefsEntry(), line, "encounter enemy " + Q(name) + " is not in Enemy.txt");
     }
     if (items.size() % 2 == 1)
@@ -252,7 +249,7 @@ class Checker {
       Warn(entry, d.line,
            "look " + Q(d.value.substr(0, 1)) + " of " + Q(d.key) + " gives no chip (" +
                WhyNoChip(*d.Look()) + "): cells holding it are not enterable");
-    if (d.IsEntry() && !d.items.empty() && d.items[0].text.size() > 1 && !d.items[0].quoted)
+    if (EntryLooksLikeCommand(d))
       Warn(entry, d.line,
            "the first item of IN, " + Q(d.items[0].text) +
                ", is dropped like a look: start the value with a comma (IN=,...)");
@@ -260,6 +257,9 @@ class Checker {
     CheckTextSizes(entry, d);
     const Map* here = &map;
     bool warnedDead = false;
+    // What follows a stray word (or a command taken as IN's look) is usually
+    // its argument: one warning says it all.
+    bool warnedWord = EntryLooksLikeCommand(d);
     for (size_t i = 0; i < d.commands.size(); ++i) {
       const Command& c = d.commands[i];
       if (c.neverRuns) {
@@ -273,14 +273,15 @@ class Checker {
       const bool stray = i > 0 && LastItem(d.commands[i - 1]).cutAtBlank;
       switch (c.word) {
         case Word::kNone:
-          if (!c.text.text.empty() && !stray)
+          if (!c.text.text.empty() && !stray && !warnedWord) {
+            warnedWord = true;
             Warn(entry, d.line,
                  Q(c.text.text) +
-                     " is not a command (words match exactly, letter case too); it is "
-                     "skipped");
+                     " is not a command (words match exactly, letter case too); it is skipped");
+          }
           break;
         case Word::kEnemy:
-          if (!c.args.empty() && a_.HasEnemyTable() && !KnownEnemy(c.args[0].text))
+          if (!c.args.empty() && !KnownEnemy(c.args[0].text))
             Warn(entry, d.line, "enemy " + Q(c.args[0].text) + " is not in Enemy.txt");
           break;
         case Word::kJump:
@@ -297,6 +298,11 @@ class Checker {
           break;
       }
     }
+  }
+
+  // "IN=Mes,..." written for "IN=,Mes,...": the first item goes as the look.
+  static bool EntryLooksLikeCommand(const Definition& d) {
+    return d.IsEntry() && !d.items.empty() && d.items[0].text.size() > 1 && !d.items[0].quoted;
   }
 
   static const RawItem& LastItem(const Command& c) {
