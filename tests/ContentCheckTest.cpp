@@ -153,6 +153,9 @@ TEST_F(ContentCheckTest, EachFaultIsNamedWithItsEntryAndLine) {
       {"change to an empty byte", "CaveDef.txt",
        "DefX=1\nDefY=1\nU=f,Change,1,1,\"\",Jump,Map1,2,1\n",
        "CaveDef.txt:3: \"Change\" with an empty cell byte raises an error"},
+      {"message before the ending", "CaveDef.txt",
+       "DefX=1\nDefY=1\nU=f,Mes,Bye,Ending\nX=a,Jump,Map1,2,1\n",
+       "CaveDef.txt:3: the message \"Bye\" comes just before \"Ending\""},
       {"message wider than the area", "CaveDef.txt",
        "DefX=1\nDefY=1\nU=f,Mes,\"あいうえお かきくけこ さしすせそ たちつてと なにぬねの "
        "はひふへほ\",Jump,Map1,2,1\n",

@@ -255,6 +255,7 @@ class Checker {
                ", is dropped like a look: start the value with a comma (IN=,...)");
     CheckBlanks(entry, d);
     CheckTextSizes(entry, d);
+    CheckMessagesBeforeEnding(entry, d);
     const Map* here = &map;
     bool warnedDead = false;
     // What follows a stray word (or a command taken as IN's look) is usually
@@ -337,6 +338,23 @@ class Checker {
                  "blanks");
         return;
       }
+  }
+
+  // A message shown just before "Ending" is cleared with the field before
+  // anyone reads it.
+  void CheckMessagesBeforeEnding(const Bytes& entry, const Definition& d) {
+    const Command* shown = nullptr;
+    for (const auto& c : d.commands) {
+      if (c.neverRuns) break;
+      if (c.word == Word::kMes) shown = &c;
+      if (c.word == Word::kEnemy) shown = nullptr;  // the battle's own lines follow
+      if (c.word == Word::kEnding && shown) {
+        Warn(entry, d.line,
+             "the message " + Q(shown->args[0].text) +
+                 " comes just before \"Ending\", which clears it at once");
+        return;
+      }
+    }
   }
 
   // Texts the window would cut off: a message wider than the message area,

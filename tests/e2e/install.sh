@@ -23,11 +23,21 @@ installed() { (cd "$1" && find . \( -type f -o -type l \) | sort); }
 
 expected='./bin/morvask
 ./lib/morvask/Morvask/Morvask.dat
+./lib/morvask/Morvask/battle.wav
+./lib/morvask/Morvask/castle.mid
+./lib/morvask/Morvask/cave.mid
+./lib/morvask/Morvask/door.wav
+./lib/morvask/Morvask/ending.wav
+./lib/morvask/Morvask/field.mid
+./lib/morvask/Morvask/inn.wav
+./lib/morvask/Morvask/levelup.wav
+./lib/morvask/Morvask/town.mid
 ./lib/morvask/morvask
 ./share/applications/morvask.desktop
 ./share/icons/hicolor/128x128/apps/morvask.png
 ./share/icons/hicolor/32x32/apps/morvask.png
 ./share/icons/hicolor/64x64/apps/morvask.png'
+expected=$(sort <<<"$expected")  # in the order the listing sorts in here
 
 prefix="$work/pre fix"
 run_make install PREFIX="$prefix" >"$work/install.log" || fail "make install: $(cat "$work/install.log")"
