@@ -46,7 +46,8 @@ std::optional<std::vector<std::string>> SafeParts(std::string_view name, bool sj
 
 bool SameAsciiIgnoringCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -70,8 +71,8 @@ std::optional<std::string> FindEntry(int dir, const std::string& part, bool sjis
   return found;
 }
 
-UniqueFd OpenParts(const std::vector<std::string>& parts, bool sjis) {
-  UniqueFd dir(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+UniqueFd OpenParts(int folder, const std::vector<std::string>& parts, bool sjis) {
+  UniqueFd dir(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   for (size_t i = 0; dir && i + 1 < parts.size(); ++i) {
     auto entry = FindEntry(dir.Get(), parts[i], sjis);
     if (!entry) return {};
@@ -91,7 +92,8 @@ UniqueFd OpenParts(const std::vector<std::string>& parts, bool sjis) {
 
 // The name as UTF-8 when it is Shift-JIS text that differs from its bytes.
 std::optional<std::string> Utf8Form(std::string_view name) {
-  if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+  if (std::all_of(name.begin(), name.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return std::nullopt;
   if (SjisToUtf32(name).find(U'\uFFFD') != std::u32string::npos) return std::nullopt;
   return SjisToUtf8(name);
@@ -100,10 +102,14 @@ std::optional<std::string> Utf8Form(std::string_view name) {
 }  // namespace
 
 UniqueFd OpenDataFile(std::string_view name) {
+  return OpenDataFileAt(AT_FDCWD, name);
+}
+
+UniqueFd OpenDataFileAt(int folder, std::string_view name) {
   if (auto parts = SafeParts(name, true))
-    if (UniqueFd file = OpenParts(*parts, true)) return file;
+    if (UniqueFd file = OpenParts(folder, *parts, true)) return file;
   if (auto utf8 = Utf8Form(name))
-    if (auto parts = SafeParts(*utf8, false)) return OpenParts(*parts, false);
+    if (auto parts = SafeParts(*utf8, false)) return OpenParts(folder, *parts, false);
   return {};
 }
 

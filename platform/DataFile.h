@@ -15,5 +15,8 @@ namespace morvask {
 // The open file, read-only and blocking; an empty descriptor when there is
 // no such file or the name is refused.
 UniqueFd OpenDataFile(std::string_view name);
+// The same inside the folder open as descriptor folder (AT_FDCWD: the
+// current directory), for the tools that check a data folder.
+UniqueFd OpenDataFileAt(int folder, std::string_view name);
 
 }  // namespace morvask

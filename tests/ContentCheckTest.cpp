@@ -137,9 +137,9 @@ TEST_F(ContentCheckTest, EachFaultIsNamedWithItsEntryAndLine) {
        "CaveDef.txt:3: \"Jump\" lands on (4, 1) of \"Map1\", on a blocking cell"},
       {"missing sound file", "CaveDef.txt", "DefX=1\nDefY=1\nU=f,Se,gong.wav,Jump,Map1,2,1\n",
        "CaveDef.txt:3: \"Se\" \"gong.wav\": no such file"},
-      {"sound file in another letter case", "CaveDef.txt",
-       "DefX=1\nDefY=1\nU=f,Se,Door.wav,Jump,Map1,2,1\n",
-       "CaveDef.txt:3: \"Se\" \"Door.wav\": no such file in"},
+      {"sound file outside the data folder", "CaveDef.txt",
+       "DefX=1\nDefY=1\nU=f,Se,../door.wav,Jump,Map1,2,1\n",
+       "CaveDef.txt:3: \"Se\" \"../door.wav\": no such file in"},
       {"word in the wrong case", "CaveDef.txt", "DefX=1\nDefY=1\nU=f,mes,Hi,Jump,Map1,2,1\n",
        "CaveDef.txt:3: \"mes\" is not a command"},
       {"jump eating commands", "CaveDef.txt", "DefX=1\nDefY=1\nU=f,Jump,Map1,Mes,Hi\n",
@@ -193,6 +193,9 @@ TEST_F(ContentCheckTest, SoundFilesAreLookedForOnlyWithADataFolder) {
   entries["Map1Def.txt"] = "DefX=1\nDefY=1\nIN=,Bgm,none.mid\nD=e,Jump,Cave,1,1\n";
   EXPECT_EQ(Check(entries, false), std::vector<std::string>{});
   EXPECT_EQ(Check(entries).size(), 1u);
+  // Found as the game finds it: letter case aside, "\\" as a separator.
+  entries["Map1Def.txt"] = "DefX=1\nDefY=1\nIN=,Bgm,TOWN.MID\nD=e,Jump,Cave,1,1\n";
+  EXPECT_EQ(Check(entries), std::vector<std::string>{});
 }
 
 TEST_F(ContentCheckTest, LandingsAndReachAreWorkedOutFromTheMaps) {

@@ -1,11 +1,13 @@
 #include "tools/ContentCheck.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 #include <map>
 #include <memory>
 
+#include "platform/DataFile.h"
 #include "platform/Fonts.h"
 #include "text/Encoding.h"
 
@@ -453,19 +455,13 @@ class Checker {
     if (auto why = MissingFile("battle.wav")) Warn("battle.wav", 0, *why + ": battles are silent");
   }
 
-  // Why the data folder does not hold the file, or nullopt when it does.
+  // Why the data folder does not hold the file, or nullopt when it does: the
+  // file is looked for as the game opens it.
   std::optional<std::string> MissingFile(const std::string& name) const {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path dir(*dataFolder_);
-    if (name.empty()) return "no file named";
-    if (fs::is_regular_file(dir / name, ec) || fs::is_regular_file(dir / Utf8(name), ec))
-      return std::nullopt;
-    for (const auto& e : fs::directory_iterator(dir, ec))
-      if (SameTextIgnoringCase(e.path().filename().string(), name))
-        return "no such file in " + dir.string() + "; there is " + Q(e.path().filename().string()) +
-               " (letter case matters here)";
-    return "no such file in " + dir.string();
+    UniqueFd folder(::open(dataFolder_->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) return "the data folder " + *dataFolder_ + " cannot be opened";
+    if (OpenDataFileAt(folder.Get(), name)) return std::nullopt;
+    return "no such file in " + *dataFolder_;
   }
 
   void CheckLandings() {

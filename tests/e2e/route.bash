@@ -4,6 +4,9 @@
 #   R5 U1 ...       arrow keys, each with a count
 #   @ X Y [TEXT]    the hero stands at column X, row Y (and the newest message
 #                   is TEXT)
+#   music FILE      FILE is the field music, and it plays
+#   effect FILE     FILE is the effect playing (an effect cut short by a
+#                   second one lets the music go on under it)
 #   credits         the credits are rolling; they roll to their end, then
 #                   Space starts a new game
 # Lines starting with "# " name the leg that follows, for failure messages.
@@ -14,6 +17,14 @@ play_route() {
   coproc GAME { "$BUILD/morvask-script" --data "$data" --seed "$seed" 2>&1; }
   send() { printf '%s\n' "$1" >&"${GAME[1]}"; }
   field() { [[ $state =~ \"$1\":(\"[^\"]*\"|-?[0-9]+) ]] && tr -d '"' <<<"${BASH_REMATCH[1]}"; }
+  current() { [[ $state =~ \"current\":(\"[^\"]*\"|null) ]] && tr -d '"' <<<"${BASH_REMATCH[1]}"; }
+  # A player's file and whether it plays: "battle.wav true"; with "enabled"
+  # as a second argument, whether it has a file that opened.
+  player() {
+    [[ $state =~ \"$1\":\{\"file\":\"([^\"]*)\",\"open\":[a-z]+,\"enabled\":([a-z]+),\"playing\":([a-z]+) ]] ||
+      return 0
+    if [[ ${2:-} == enabled ]]; then echo "${BASH_REMATCH[2]}"; else echo "${BASH_REMATCH[1]} ${BASH_REMATCH[3]}"; fi
+  }
   newest() { [[ $state =~ \"messages\":\[([^]]*)\] ]] && sed -E 's/.*"([^"]*)"$/\1/' <<<"${BASH_REMATCH[1]}"; }
   # Asks for the state; an error box on the way fails the run.
   ask() {
@@ -27,6 +38,9 @@ play_route() {
     ask
     if [[ $now == Fighting ]]; then
       ((++battles))
+      if [[ $(player mpBattle enabled) == true ]]; then
+        expect_eq "$(current) $(player mpBattle)" "mpBattle battle.wav true" "$leg: the battle music"
+      fi
       local turns=0
       while [[ $now == Fighting ]]; do
         ((++turns < 100)) || fail "$leg: a battle that never ends"
@@ -48,6 +62,12 @@ play_route() {
         read -r _ x y text <<<"$line"
         [[ "$(field x) $(field y)" == "$x $y" ]] || fail "$leg: at $(field x) $(field y), not $x $y"
         [[ -z $text || $(newest) == "$text" ]] || fail "$leg: newest message \"$(newest)\", not \"$text\""
+        ;;
+      music*)
+        expect_eq "$(current) $(player mpBGM)" "mpBGM ${line#music } true" "$leg: the music"
+        ;;
+      effect*)
+        expect_eq "$(player mpSE)" "${line#effect } true" "$leg: the effect"
         ;;
       credits)
         expect_eq "$now" Credits "$leg: the credits roll"
