@@ -14,7 +14,7 @@
 play_route() {
   local data=$1 seed=$2 route=$3 leg=start line state now
   steps=0 battles=0
-  coproc GAME { "$BUILD/morvask-script" --data "$data" --seed "$seed" 2>&1; }
+  coproc GAME { "$BUILD/morvask-script" --data "$data" --seed "$seed" 2>"$work/route.err"; }
   send() { printf '%s\n' "$1" >&"${GAME[1]}"; }
   field() { [[ $state =~ \"$1\":(\"[^\"]*\"|-?[0-9]+) ]] && tr -d '"' <<<"${BASH_REMATCH[1]}"; }
   current() { [[ $state =~ \"current\":(\"[^\"]*\"|null) ]] && tr -d '"' <<<"${BASH_REMATCH[1]}"; }
@@ -29,7 +29,7 @@ play_route() {
   # Asks for the state; an error box on the way fails the run.
   ask() {
     send state
-    IFS= read -r state <&"${GAME[0]}" || fail "$leg: morvask-script ended"
+    IFS= read -r state <&"${GAME[0]}" || fail "$leg: morvask-script ended: $(cat "$work/route.err")"
     [[ $state != '{"error"'* ]] || fail "$leg: $state"
     now=$(field state)
   }
