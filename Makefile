@@ -1,6 +1,9 @@
 # The two commands: `make play` and `make check`. Everything else is a step of them.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZERS = archive text game
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
@@ -10,7 +13,7 @@ SHELL := bash
 .SHELLFLAGS := -o pipefail -c
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build play install uninstall check check-asan bench format clean
+.PHONY: all deps build play install uninstall check check-asan fuzz fuzz-build bench format clean
 
 all: build
 
@@ -44,15 +47,25 @@ uninstall:
 		-P cmake/Uninstall.cmake
 
 # Every test, then the unit tests and the hostile-input scripts once more
-# under the sanitizers.
+# under the sanitizers, then each fuzzer for a short smoke run.
 check: build
 	ctest --test-dir $(BUILD) --output-on-failure -j 2
 	$(MAKE) --no-print-directory check-asan
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
 
 check-asan: deps
 	@$(call configure,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DMORVASK_SANITIZE=ON)
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target morvask_tests morvask_sdl_tests morvask-script lla $(quiet)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j 2 -L 'unit|hostile'
+
+# The libFuzzer targets, built with clang in a folder of their own.
+fuzz-build: deps
+	@$(call configure,$(FUZZ_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVASK_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++)
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZERS:%=fuzz_%) $(quiet)
+
+# Each fuzzer for FUZZ_SECONDS; what they find stays in $(FUZZ_BUILD)/corpus.
+fuzz: fuzz-build
+	@for f in $(FUZZERS); do scripts/fuzz $(FUZZ_BUILD) $$f $(FUZZ_SECONDS) || exit 1; done
 
 bench: build
 	$(BUILD)/bench/morvask_bench --benchmark_min_time=0.5
@@ -65,4 +78,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
