@@ -54,6 +54,5 @@ sleep 10
 idle=$(($(cpu_us) - before))
 
 echo "sound: WAV music playing: $((playing / 1000)) ms of CPU in 10 s, $playing_threads audio thread"
-# The window's own idle wake-ups count here too; the title screen has them as well.
 echo "sound: music stopped: $((idle / 1000)) ms of CPU in 10 s, $(audio_threads) audio threads (goal: 0 audio work)"
 if [[ -s "$work/stderr" ]]; then echo "sound: stderr: $(cat "$work/stderr")"; fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game window against a minimal SDL program on the same private X server:
-# time to the first drawn frame, memory once idle, and the game's idle CPU.
+# time to the first drawn frame, memory once idle, and the game's idle CPU
+# and wake-ups.
 # Usage: bench/startup.sh [BUILD_DIR]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -37,6 +38,8 @@ finish() {
   pid=
 }
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Times any of its threads was switched in: each wake-up counts.
+wakeups() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches:/ {n += $2} END {print n}'; }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
@@ -56,8 +59,10 @@ done
 launch Morvask "$build/morvask"
 sleep 2  # past the title's one-second timer
 before=$(ticks "$pid")
+woken=$(wakeups "$pid")
 sleep 10
 idle=$(($(ticks "$pid") - before))
+woken=$(($(wakeups "$pid") - woken))
 finish morvask
 
 median_of() { tr ' ' '\n' <<<"$1" | grep . | median; }
@@ -72,4 +77,4 @@ awk -v g="$(median_of "${maps[morvask]}")" -v m="$(median_of "${maps[minimal]}")
   'BEGIN {printf "  (window mapped: morvask %.3f s, minimal %.3f s)\n", g, m}'
 awk -v g="$m_game" -v m="$m_min" \
   'BEGIN {printf "memory: morvask %.1f MB, minimal %.1f MB, difference %+.1f MB (goal <= +25 MB)\n", g / 1024, m / 1024, (g - m) / 1024}'
-echo "idle: morvask used $idle CPU ticks in 10 s on the title screen (goal: about 0)"
+echo "idle: morvask used $idle CPU ticks and woke $woken times in 10 s on the title screen (goal: 0)"

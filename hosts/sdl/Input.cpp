@@ -35,15 +35,6 @@ int ButtonKey(Uint8 button) {
   }
 }
 
-// SDL looks for new pads whenever the event loop wakes. With none open it
-// sleeps until the window has news, so a tick wakes it twice a second.
-Uint32 WakeToLookForPads(Uint32 interval, void* type) {
-  SDL_Event event{};
-  event.type = static_cast<Uint32>(reinterpret_cast<uintptr_t>(type));
-  SDL_PushEvent(&event);
-  return interval;
-}
-
 bool IsEnter(SDL_Keycode key) {
   return key == SDLK_RETURN || key == SDLK_KP_ENTER;
 }
@@ -78,15 +69,25 @@ Gamepads::Gamepads() {
   // A means the south button on every pad, whatever its label says.
   SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
   ready_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-  Uint32 wake = SDL_RegisterEvents(1);
-  if (ready_ && wake != static_cast<Uint32>(-1))
-    lookout_ = SDL_AddTimer(500, WakeToLookForPads, reinterpret_cast<void*>(uintptr_t{wake}));
+  wakeType_ = SDL_RegisterEvents(1);
+  if (ready_ && wakeType_ != static_cast<Uint32>(-1))
+    watch_ = std::make_unique<DeviceWatch>(wakeType_);
+  Follow();
 }
 
 Gamepads::~Gamepads() {
-  if (lookout_) SDL_RemoveTimer(lookout_);
+  watch_.reset();
   pads_.clear();
+  SDL_ResetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS);
   if (ready_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+// Left to itself, SDL's event wait wakes every few seconds to look for new
+// pads, and polls all the time once one is there. It need do neither while
+// no pad is open: the device watch says when to look.
+void Gamepads::Follow() {
+  const bool watched = watch_ && watch_->Watching();
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, watched && pads_.empty() ? "0" : "1");
 }
 
 void Gamepads::Open(int deviceIndex) {
@@ -122,12 +123,18 @@ int Gamepads::StickMoved(Pad& pad, const SDL_ControllerAxisEvent& motion) {
 }
 
 int Gamepads::KeyFor(const SDL_Event& event) {
+  if (event.type == wakeType_ && watch_) {
+    SDL_JoystickUpdate();  // finds what came or went: their events follow
+    return 0;
+  }
   switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
       Open(event.cdevice.which);
+      Follow();
       return 0;
     case SDL_CONTROLLERDEVICEREMOVED:
       pads_.erase(event.cdevice.which);
+      Follow();
       return 0;
     case SDL_CONTROLLERBUTTONUP:
       return pads_.count(event.cbutton.which) ? ButtonKey(event.cbutton.button) : 0;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <set>
 
+#include "hosts/sdl/DeviceWatch.h"
+
 namespace morvask {
 
 struct Input {
@@ -17,7 +19,8 @@ struct Input {
 // Game controllers as the keyboard: the D-pad and left stick walk, A (south)
 // is Enter, B (east) Backspace, Start Space. Like keys, each counts once, when
 // let go; the stick when it comes back to the centre, for the way it was
-// pushed furthest. Pads plugged in at any time are opened as they arrive.
+// pushed furthest. Pads plugged in at any time are opened as they arrive:
+// a watch on the devices wakes the event loop, which is when SDL looks.
 class Gamepads {
  public:
   Gamepads();
@@ -26,6 +29,7 @@ class Gamepads {
   Gamepads& operator=(const Gamepads&) = delete;
 
   // The key an event amounts to, 0 for none; opens and closes pads.
+  // Also takes the device watch's wake-ups.
   int KeyFor(const SDL_Event& event);
   int Count() const { return static_cast<int>(pads_.size()); }
 
@@ -40,14 +44,16 @@ class Gamepads {
     int furthest = 0;
   };
   void Open(int deviceIndex);
+  void Follow();
   int StickMoved(Pad& pad, const SDL_ControllerAxisEvent& motion);
 
   bool ready_;
-  SDL_TimerID lookout_ = 0;
+  Uint32 wakeType_ = 0;
+  std::unique_ptr<DeviceWatch> watch_;
   std::map<SDL_JoystickID, Pad> pads_;
 };
 
-// Keyboard and pads together.
+// Keyboard and pads together; events it does not know are no input.
 class InputMap {
  public:
   Input Translate(const SDL_Event& event);

@@ -38,10 +38,7 @@ bool SdlAudio::Start(AudioMixer& mixer) {
     // It writes the sound into the current directory: the data folder.
     why = "the disk audio driver would write into the data folder";
   } else {
-    // The window's timer sends SDL_USEREVENT without registering it: take a
-    // type past it.
-    Uint32 type = SDL_RegisterEvents(1);
-    if (type == SDL_USEREVENT) type = SDL_RegisterEvents(1);
+    const Uint32 type = SDL_RegisterEvents(1);
     eventType_ = type == static_cast<Uint32>(-1) ? 0 : type;
     mixer_ = &mixer;
     mixer.SetWakeUp([this] { Push(kEnded); });

@@ -13,36 +13,49 @@ namespace {
 
 constexpr char kCaption[] = "Morvask";
 
-// The timer's ticks arrive as events, so handlers stay on this thread.
+// The timer's ticks arrive as events, so handlers stay on this thread. The
+// event's type and the arming it belongs to travel in the callback's pointer.
+constexpr Sint32 kArmingMask = 0x7FFF;
+
 Uint32 PushTimerEvent(Uint32 interval, void* param) {
+  const auto packed = reinterpret_cast<uintptr_t>(param);
   SDL_Event event{};
-  event.type = SDL_USEREVENT;
-  event.user.code = static_cast<Sint32>(reinterpret_cast<intptr_t>(param));
+  event.type = static_cast<Uint32>(packed & 0xFFFF);
+  event.user.code = static_cast<Sint32>(packed >> 16);
   SDL_PushEvent(&event);
   return interval;
 }
 
 class TimerDriver {
  public:
+  TimerDriver() : type_(SDL_RegisterEvents(1)) {
+    if (type_ == static_cast<Uint32>(-1)) throw std::runtime_error("no event type for the timer");
+  }
+  ~TimerDriver() { Cancel(); }
+  TimerDriver(const TimerDriver&) = delete;
+  TimerDriver& operator=(const TimerDriver&) = delete;
+
   // Re-arms SDL's timer when the game set its timer since the last look.
   void Sync(const TTimer& timer) {
     if (timer.Generation() == seen_) return;
     seen_ = timer.Generation();
     Cancel();
-    ++armed_;
+    armed_ = (armed_ + 1) & kArmingMask;
+    const uintptr_t packed = uintptr_t{type_} | uintptr_t(armed_) << 16;
     if (timer.Enabled() && timer.Interval() > 0)
       id_ = SDL_AddTimer(static_cast<Uint32>(timer.Interval()), PushTimerEvent,
-                         reinterpret_cast<void*>(static_cast<intptr_t>(armed_)));
+                         reinterpret_cast<void*>(packed));
   }
+  bool Owns(const SDL_Event& e) const { return e.type == type_; }
   // Ticks queued by a timer that was re-armed since are stale.
   bool Current(const SDL_UserEvent& e) const { return e.code == armed_; }
-  ~TimerDriver() { Cancel(); }
 
  private:
   void Cancel() {
     if (id_) SDL_RemoveTimer(id_);
     id_ = 0;
   }
+  const Uint32 type_;
   SDL_TimerID id_ = 0;
   uint64_t seen_ = UINT64_MAX;
   Sint32 armed_ = 0;
@@ -147,10 +160,6 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
         if (int key = in.key) handle([key](TfmMain& f) { f.FormKeyUp(key); });
         break;
       }
-      case SDL_USEREVENT:
-        if (timer.Current(event.user) && session.Form().Timer.Enabled())
-          handle([](TfmMain& f) { f.TimerTimer(); });
-        break;
       case SDL_MOUSEBUTTONDOWN: {
         const TfmMain& f = session.Form();
         if (InRect(f.mmMes, f.Panel1, event.button.x, event.button.y))
@@ -169,7 +178,14 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
         }
         break;
       default:
-        if (audio.Owns(event)) handle([&](TfmMain&) { audio.Deliver(event); });
+        if (timer.Owns(event)) {
+          if (timer.Current(event.user) && session.Form().Timer.Enabled())
+            handle([](TfmMain& f) { f.TimerTimer(); });
+        } else if (audio.Owns(event)) {
+          handle([&](TfmMain&) { audio.Deliver(event); });
+        } else {
+          input.Translate(event);  // the pads' news
+        }
         break;
     }
   }

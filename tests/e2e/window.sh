@@ -80,12 +80,19 @@ until shot title && (($(count "$work/title.png" 480x90+0+200 000080) > 500)); do
   sleep 0.3
 done
 
-# Waiting for a key, the game sleeps in the event wait: no CPU at all.
+# Waiting for a key, the game sleeps in the event wait: no CPU at all, and
+# no thread wakes (a look for pads every few seconds would). The title's
+# timer may still wake once when it is let go.
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+wakeups() { cat /proc/"$pid"/task/*/status | awk '/ctxt_switches:/ {n += $2} END {print n}'; }
+sleep 1.5
 before=$(ticks)
-sleep 3
+woken=$(wakeups)
+sleep 7
 idle=$(($(ticks) - before))
-((idle <= 2)) || fail "busy while idle on the title: $idle ticks in 3 s"
+woken=$(($(wakeups) - woken))
+((idle <= 2)) || fail "busy while idle on the title: $idle ticks in 7 s"
+((woken <= 1)) || fail "woken while idle on the title: $woken times in 7 s"
 
 timeout 20 xdotool windowfocus --sync "$id" || fail "cannot focus window $id"
 xdotool key space
@@ -109,4 +116,4 @@ game=
 expect_eq "$rc" 0 "exit status after SIGTERM"
 
 if ((!prompt)); then echo "window: note: first screenshot too late to see the title still missing"; fi
-echo "window: ok (idle $idle ticks)"
+echo "window: ok (idle: $idle ticks, $woken wake-ups in 7 s)"
