@@ -11,6 +11,7 @@
 #include "app/Session.h"
 #include "app/Texts.h"
 #include "hosts/sdl/CommandLine.h"
+#include "hosts/sdl/ErrorBox.h"
 #include "hosts/sdl/SdlWindow.h"
 #include "text/Encoding.h"
 
@@ -51,12 +52,6 @@ std::string TriedArchive() {
   return (std::filesystem::current_path(ec) / app_texts::kArchiveName).string();
 }
 
-int Dpi() {
-  float ddpi = 0, hdpi = 0, vdpi = 0;
-  if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) != 0 || hdpi < 1) return 96;
-  return static_cast<int>(hdpi + 0.5f);
-}
-
 // The timer is set up after the video: asked for together, SDL readies it
 // first and the window comes later.
 struct SdlSubsystems {
@@ -93,12 +88,12 @@ int main(int argc, char** argv) {
   SoundSystem sound;
   SdlAudio audio(sound);
   StartOptions options{line.dataFolder, static_cast<uint32_t>(std::time(nullptr)), &sound};
-  const int dpi = Dpi();
+  const int dpi = DisplayDpi();
   std::unique_ptr<Session> session;
   try {
     session = std::make_unique<Session>(options, dpi);
   } catch (const std::exception& e) {
-    ShowErrorBox(nullptr, ErrorBoxText(e), TriedArchive());
+    ShowErrorBox(BoxParent{}, ErrorBoxText(e), TriedArchive());
     return 1;
   }
   try {

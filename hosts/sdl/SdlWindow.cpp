@@ -1,17 +1,13 @@
 #include "hosts/sdl/SdlWindow.h"
 
-#include <cstring>
-#include <iostream>
 #include <new>
 #include <stdexcept>
 
+#include "hosts/sdl/ErrorBox.h"
 #include "hosts/sdl/Input.h"
-#include "text/Encoding.h"
 
 namespace morvask {
 namespace {
-
-constexpr char kCaption[] = "Morvask";
 
 // The timer's ticks arrive as events, so handlers stay on this thread. The
 // event's type and the arming it belongs to travel in the callback's pointer.
@@ -113,25 +109,20 @@ void SdlWindow::SetIcon(const Bitmap& picture) {
   if (Surface icon = SurfaceOver(picture)) SDL_SetWindowIcon(window_.get(), icon.get());
 }
 
-void ShowErrorBox(SDL_Window* parent, const std::string& sjis, const std::string& subject) {
-  std::string text = SjisToUtf8(sjis);
-  std::cerr << "morvask: " << (subject.empty() ? "" : subject + ": ") << text << std::endl;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kCaption, text.c_str(), parent);
-}
-
 void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAudio& audio) {
   TimerDriver timer;
+  const BoxParent box{window.Get(), &fonts, [&] { window.Present(session.Frame()); }};
   // A window too large for memory keeps its last picture; the game goes on.
   auto paint = [&] {
     try {
       return session.Paint(fonts);
     } catch (const std::bad_alloc&) {
-      ShowErrorBox(window.Get(), "out of memory: the window is too large to paint");
+      ShowErrorBox(box, "out of memory: the window is too large to paint");
       return false;
     }
   };
   auto handle = [&](const std::function<void(TfmMain&)>& handler) {
-    for (const auto& error : session.Handle(handler)) ShowErrorBox(window.Get(), error);
+    for (const auto& error : session.Handle(handler)) ShowErrorBox(box, error);
     timer.Sync(session.Form().Timer);
     audio.Sync();
     if (paint()) window.Present(session.Frame());

@@ -1,6 +1,6 @@
 #pragma once
 // The game in a real window: SDL's window surface, keyboard, timer and
-// message boxes. Asleep in SDL_WaitEvent while nothing happens.
+// error boxes. Asleep in SDL_WaitEvent while nothing happens.
 #include <SDL.h>
 
 #include <cstdint>
@@ -37,9 +37,5 @@ class SdlWindow {
 
 // Runs the event loop until the window closes.
 void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAudio& audio);
-
-// The error box: caption "Morvask", stop icon, OK. Shift-JIS text. The same
-// line goes to stderr, after SUBJECT (such as a file) when there is one.
-void ShowErrorBox(SDL_Window* parent, const std::string& sjis, const std::string& subject = {});
 
 }  // namespace morvask

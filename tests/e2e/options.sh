@@ -1,19 +1,7 @@
 # The window's command line and start-up errors: help, version, usage errors
 # (exit 2), --data, and the stderr line naming the archive the game tried,
-# alone when no box can be shown and beside the error box when one can.
+# alone when no box can be shown (error_box.sh has the box).
 source "$(dirname "$0")/common.bash"
-source "$SOURCE/scripts/xvfb.bash"
-source "$(dirname "$0")/xwindow.bash"  # eventually
-
-xvfb=
-game=
-cleanup() {
-  set +e
-  if [[ -n "$game" ]]; then kill "$game" 2>/dev/null; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 # Runs the game with no display able to show a box; sets out, err, rc.
 run() {
@@ -59,19 +47,4 @@ game_exe="$work/elsewhere/bin/morvask"
 err=$(cat "$work/err")
 expect_eq "$err" "morvask: $work/cwd/Morvask.dat: ファイル Morvask.dat は開けません." "no data folder"
 
-# With a display the box comes up as well; OK (Return) ends the game.
-start_xvfb "$work" || fail "no X server"
-SDL_AUDIODRIVER=dummy timeout 60 "$BUILD/morvask" --data "$work/empty" 2>"$work/box.err" &
-game=$!
-# The box is no client window to xdotool's search; the tree names it.
-box_shown() { id=$(xwininfo -root -tree | awk '$2 == "\"Morvask\":" {print $1; exit}') && [[ -n "$id" ]]; }
-eventually "no error box: $(cat "$work/box.err")" box_shown
-timeout 20 xdotool windowfocus --sync "$id" || fail "cannot focus the error box"
-xdotool key Return
-rc=0
-wait "$game" || rc=$?
-game=
-expect_eq "$rc" 1 "exit status after the error box"
-expect_eq "$(cat "$work/box.err")" "morvask: $work/empty/Morvask.dat: ファイル Morvask.dat は開けません." \
-  "stderr beside the box"
 echo "options: ok"
