@@ -39,11 +39,15 @@ TEST(NoteListTest, MistakesNameTheirLine) {
       {"part a 0\n| c4:4 d4 e4 |\n", 2, "bar 1 of part a holds 3 quarter notes; the meter wants 4"},
       {"part a 0\n| c4:4 d4 e4 f4 |\npart b 0\n| c4:1 | c4:1 |\n", 4, "part a is 1 bars long"},
       {"part a 0\n| h4:1 |\n", 2, "not a note: \"h4\""},
+      {"part a 0\n| c999999999:1 |\n", 2, "note outside the keyboard"},
       {"part a 0\n| c4:3 d4:4 |\n", 2, "a length is 1, 2, 4"},
       {"part a 0\n| c4:2~ d4:2 |\n", 2, "a tie must go on to the same notes"},
       {"part a 0\n[ | c4:1 |\n", 2, "a \"[\" is never closed"},
       {"| c4:1 |\n", 1, "notes before any part"},
       {"part a 0 loud=3\n", 1, "unknown part option \"loud\""},
+      {"chords | C/\xff |\npart a 0\n| c4:1 |\n", 1, "not a bass note: \"C/\xff\""},
+      {"part a 0\n[ [ [ | c4:1 | ]x64 ]x64 ]x64\n", 2, "the repeats ask for more than"},
+      {"tempo 20\npart a 0\n[ | c4:1 | ]x26\n", 3, "the song lasts more than 300 seconds"},
   };
   for (const auto& c : cases) {
     try {

@@ -10,6 +10,10 @@
 
 namespace morvask {
 
+// Whether the map's picture fits in memory: a damaged map may hold rows of
+// millions of cells, which the game takes in its stride but a picture cannot.
+bool Drawable(const Map& map);
+
 // The jumps that land on a map, numbered from 1 as the picture labels them.
 std::vector<const Landing*> LandingsOn(const Adventure& adventure, const Map& map);
 

@@ -103,9 +103,13 @@ std::string From(const Landing& l) {
 
 void MapSection(std::ostringstream& out, const Adventure& adventure, const Map& map) {
   out << "<section id=\"" << Html(PictureName(map)) << "\">\n<h2>" << Text(map.name) << "</h2>\n";
-  out << "<div class=map><img src=\"" << Html(PictureName(map)) << ".png\" alt=\"" << Text(map.name)
-      << "\"></div>\n<div class=info>\n<p>" << map.Width() << " × " << map.rows.Count()
-      << " cells. Start " << Cell(map.defX, map.defY)
+  if (Drawable(map))
+    out << "<div class=map><img src=\"" << Html(PictureName(map)) << ".png\" alt=\""
+        << Text(map.name) << "\"></div>\n";
+  else
+    out << "<div class=map><p class=bad>too large to draw</p></div>\n";
+  out << "<div class=info>\n<p>" << map.Width() << " × " << map.rows.Count() << " cells. Start "
+      << Cell(map.defX, map.defY)
       << (map.reached ? "" : " · <span class=bad>no jump reaches this map</span>")
       << "<br>Encounters: " << Encounters(map) << "</p>\n";
   const auto landings = LandingsOn(adventure, map);

@@ -63,6 +63,12 @@ std::vector<std::pair<int32_t, int32_t>> ChangedCells(const Map& map) {
 
 }  // namespace
 
+bool Drawable(const Map& map) {
+  constexpr int64_t kMaxSide = 1024, kMaxCells = 40000;
+  const int64_t w = map.Width(), h = map.rows.Count();
+  return w <= kMaxSide && h <= kMaxSide && w * h <= kMaxCells;
+}
+
 std::vector<const Landing*> LandingsOn(const Adventure& adventure, const Map& map) {
   std::vector<const Landing*> on;
   for (const auto& l : adventure.Landings())

@@ -72,8 +72,9 @@ std::string WhyNoChip(int chip) {
 
 class Checker {
  public:
-  Checker(const Adventure& adventure, const std::optional<std::string>& dataFolder)
-      : a_(adventure), dataFolder_(dataFolder) {}
+  Checker(const Adventure& adventure, const std::optional<std::string>& dataFolder,
+          FontEngine* fonts)
+      : a_(adventure), dataFolder_(dataFolder), given_(fonts) {}
 
   std::vector<ContentWarning> Run() {
     CheckEncoding();
@@ -362,7 +363,8 @@ class Checker {
   // Texts the window would cut off: a message wider than the message area,
   // more lines than it shows at once, a weapon name wider than its box.
   void CheckTextSizes(const Bytes& entry, const Definition& d) {
-    if (!Fonts()) return;
+    FontEngine* fonts = Fonts();
+    if (!fonts) return;
     const TFont message{std::string(kProportionalGothic), 15, true, 0};
     const TFont weapon{std::string(kProportionalGothic), 12, false, 0};
     int lines = 0;
@@ -370,14 +372,14 @@ class Checker {
       if (c.neverRuns || c.args.empty()) continue;
       if (c.word == Word::kMes) {
         lines += !c.afterBattle;
-        const int w = fonts_->TextWidth(c.args[0].text, message);
+        const int w = fonts->TextWidth(c.args[0].text, message);
         if (w > kMessageWidth)
           Warn(entry, d.line,
                "the message " + Q(c.args[0].text) + " is " + std::to_string(w) +
                    " pixels wide; the message area shows " + std::to_string(kMessageWidth));
       }
       if (c.word == Word::kBuki && c.args.size() == 2) {
-        const int w = fonts_->TextWidth(c.args[1].text, weapon);
+        const int w = fonts->TextWidth(c.args[1].text, weapon);
         if (w > kWeaponWidth)
           Warn(entry, d.line,
                "the weapon name " + Q(c.args[1].text) + " is " + std::to_string(w) +
@@ -392,6 +394,7 @@ class Checker {
 
   // The font engine, opened on first use; nullptr where no font can be found.
   FontEngine* Fonts() {
+    if (given_) return given_;
     if (!fontsTried_) {
       fontsTried_ = true;
       try {
@@ -496,6 +499,7 @@ class Checker {
   const Adventure& a_;
   const std::optional<std::string>& dataFolder_;
   std::vector<ContentWarning> warnings_;
+  FontEngine* given_;
   std::unique_ptr<FontEngine> fonts_;
   bool fontsTried_ = false;
 };
@@ -507,8 +511,9 @@ std::string ContentWarning::ToString() const {
 }
 
 std::vector<ContentWarning> CheckContent(const Adventure& adventure,
-                                         const std::optional<std::string>& dataFolder) {
-  return Checker(adventure, dataFolder).Run();
+                                         const std::optional<std::string>& dataFolder,
+                                         FontEngine* fonts) {
+  return Checker(adventure, dataFolder, fonts).Run();
 }
 
 }  // namespace morvask

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Fonts.h"
 #include "tools/Adventure.h"
 
 namespace morvask {
@@ -22,8 +23,10 @@ struct ContentWarning {
 
 // Warnings in entry order (the enemy table, then the maps as Maps() lists
 // them), by line within an entry. With a data folder, "Bgm" and "Se" files
-// and "battle.wav" are looked for in it.
+// and "battle.wav" are looked for in it. Texts are measured with fonts, or
+// with an engine opened for the check when none is given.
 std::vector<ContentWarning> CheckContent(const Adventure& adventure,
-                                         const std::optional<std::string>& dataFolder);
+                                         const std::optional<std::string>& dataFolder,
+                                         FontEngine* fonts = nullptr);
 
 }  // namespace morvask

@@ -67,7 +67,7 @@ int Key(const std::string& text, bool drums, int line) {
     ++i;
   }
   const int octave = Number(text.substr(i), line, "an octave");
-  const int key = 12 * (octave + 1) + pc;
+  const int key = octave < -1 || octave > 9 ? -1 : 12 * (octave + 1) + pc;
   if (key < 0 || key > 127)
     throw NoteListError(line, "note outside the keyboard: \"" + text + "\"");
   return key;
@@ -117,12 +117,19 @@ std::vector<int> ChordClasses(const std::string& name, int line) {
   std::vector<int> classes;
   for (int step : q->second) classes.push_back(((root + step) % 12 + 12) % 12);
   if (!bass.empty()) {
+    if (!IsLetter(bass[0])) throw NoteListError(line, "not a bass note: \"" + name + "\"");
     int b = PitchClass(bass[0]);
     if (bass.size() > 1) b += bass[1] == '#' ? 1 : bass[1] == 'b' ? -1 : 0;
     classes.push_back(((b % 12) + 12) % 12);
   }
   return classes;
 }
+
+// Nested repeats multiply: a few lines could ask for more notes than memory
+// holds. A song of the game is a few thousand at most.
+constexpr size_t kMaxTokens = 200000;
+// Five minutes of the longest song, so a render fits in memory.
+constexpr double kMaxSeconds = 300;
 
 // Expands "[ ... ]x3" groups, nested or not.
 std::vector<Token> ExpandRepeats(const std::vector<Token>& tokens, size_t& i, bool inner) {
@@ -135,6 +142,9 @@ std::vector<Token> ExpandRepeats(const std::vector<Token>& tokens, size_t& i, bo
       const Token& close = tokens[i - 1];
       int count = Number(close.text.substr(2), close.line, "a repeat count");
       if (count < 1 || count > 64) throw NoteListError(line, "a repeat count is 1 to 64");
+      if (out.size() + body.size() * static_cast<size_t>(count) > kMaxTokens)
+        throw NoteListError(
+            line, "the repeats ask for more than " + std::to_string(kMaxTokens) + " notes");
       for (int k = 0; k < count; ++k) out.insert(out.end(), body.begin(), body.end());
     } else if (t.text.size() > 2 && t.text[0] == ']' && (t.text[1] == 'x' || t.text[1] == '*')) {
       if (!inner) throw NoteListError(t.line, "\"" + t.text + "\" without its \"[\"");
@@ -354,6 +364,9 @@ Song ParseNoteList(const std::string& text) {
     PartWriter(part, song).Write(ExpandRepeats(partTokens[p], i, false));
     song.length = std::max(song.length, part.length);
   }
+  if (song.Seconds(song.length) > kMaxSeconds)
+    throw NoteListError(line, "the song lasts more than " +
+                                  std::to_string(static_cast<int>(kMaxSeconds)) + " seconds");
   for (const auto& part : song.parts)
     if (part.length != song.length)
       throw NoteListError(
@@ -376,10 +389,13 @@ std::string Name(int key) {
   return kNames[key % 12] + std::to_string(key / 12 - 1);
 }
 
-const Chord* ChordAt(const Song& song, int64_t tick) {
-  for (const auto& c : song.chords)
-    if (tick >= c.start && tick < c.start + c.length) return &c;
-  return nullptr;
+// The chords sounding between from and to (chords are in time order).
+std::vector<const Chord*> ChordsOver(const Song& song, int64_t from, int64_t to) {
+  std::vector<const Chord*> over;
+  auto it = std::upper_bound(song.chords.begin(), song.chords.end(), from,
+                             [](int64_t t, const Chord& c) { return t < c.start + c.length; });
+  for (; it != song.chords.end() && it->start < to; ++it) over.push_back(&*it);
+  return over;
 }
 
 bool InChord(const Chord* c, int key) {
@@ -387,44 +403,50 @@ bool InChord(const Chord* c, int key) {
                    c->pitchClasses.end();
 }
 
+struct Sounding {
+  const Note* note;
+  const Part* part;
+};
+
 }  // namespace
 
 std::vector<std::string> LintSong(const Song& song) {
   std::vector<std::string> warnings;
   const int64_t beat = song.BeatTicks();
+  std::vector<Sounding> notes;
+  for (const auto& part : song.parts)
+    if (!part.drums)
+      for (const auto& n : part.notes) notes.push_back({&n, &part});
   // Long notes against the chords: checked at each chord they sound over for
   // a beat or more.
-  for (const auto& part : song.parts) {
-    if (part.drums) continue;
-    for (const auto& n : part.notes) {
-      for (const auto& c : song.chords) {
-        const int64_t from = std::max(n.start, c.start),
-                      to = std::min(n.start + n.length, c.start + c.length);
-        if (to - from < beat || InChord(&c, n.key)) continue;
-        warnings.push_back(Where(song, from) + ": " + part.name + " holds " + Name(n.key) +
-                           " over " + c.name + " (line " + std::to_string(n.line) + ")");
-      }
+  for (const auto& [n, part] : notes)
+    for (const Chord* c : ChordsOver(song, n->start, n->start + n->length)) {
+      const int64_t from = std::max(n->start, c->start),
+                    to = std::min(n->start + n->length, c->start + c->length);
+      if (to - from < beat || InChord(c, n->key)) continue;
+      warnings.push_back(Where(song, from) + ": " + part->name + " holds " + Name(n->key) +
+                         " over " + c->name + " (line " + std::to_string(n->line) + ")");
+    }
+  // Seconds between parts (or within a chord) held together for a beat:
+  // each note against the notes that start while it sounds.
+  std::stable_sort(notes.begin(), notes.end(), [](const Sounding& a, const Sounding& b) {
+    return a.note->start < b.note->start;
+  });
+  for (size_t i = 0; i < notes.size(); ++i) {
+    const Note& x = *notes[i].note;
+    for (size_t k = i + 1; k < notes.size() && notes[k].note->start < x.start + x.length; ++k) {
+      const Note& y = *notes[k].note;
+      const int64_t from = y.start, to = std::min(x.start + x.length, y.start + y.length);
+      const int interval = std::abs(x.key - y.key) % 12;
+      if (to - from < beat || (interval != 1 && interval != 11)) continue;
+      const auto chords = ChordsOver(song, from, from + 1);
+      const Chord* c = chords.empty() ? nullptr : chords[0];
+      if (c && InChord(c, x.key) && InChord(c, y.key)) continue;  // a written major seventh
+      warnings.push_back(Where(song, from) + ": " + notes[i].part->name + " " + Name(x.key) +
+                         " against " + notes[k].part->name + " " + Name(y.key) + " (lines " +
+                         std::to_string(x.line) + ", " + std::to_string(y.line) + ")");
     }
   }
-  // Seconds between parts held together for a beat.
-  for (size_t a = 0; a < song.parts.size(); ++a)
-    for (size_t b = a; b < song.parts.size(); ++b) {
-      if (song.parts[a].drums || song.parts[b].drums) continue;
-      for (const auto& x : song.parts[a].notes)
-        for (const auto& y : song.parts[b].notes) {
-          if (&x == &y) continue;
-          const int64_t from = std::max(x.start, y.start),
-                        to = std::min(x.start + x.length, y.start + y.length);
-          const int interval = std::abs(x.key - y.key) % 12;
-          if (to - from < beat || (interval != 1 && interval != 11)) continue;
-          const Chord* c = ChordAt(song, from);
-          if (c && InChord(c, x.key) && InChord(c, y.key)) continue;  // a written major seventh
-          if (a == b && (&y < &x)) continue;
-          warnings.push_back(Where(song, from) + ": " + song.parts[a].name + " " + Name(x.key) +
-                             " against " + song.parts[b].name + " " + Name(y.key) + " (lines " +
-                             std::to_string(x.line) + ", " + std::to_string(y.line) + ")");
-        }
-    }
   return warnings;
 }
 

@@ -56,6 +56,11 @@ int main(int argc, char** argv) {
     if (!WritePng(picture, file, why)) return Fail(file + ": " + why);
   }
   for (const Map* map : adventure.Maps()) {
+    if (!Drawable(*map)) {
+      std::cerr << "morvask-atlas: " << SjisToUtf8(map->name) << ": " << map->Width() << " × "
+                << map->rows.Count() << " cells, too large to draw\n";
+      continue;
+    }
     const std::string file = (out / (PictureName(*map) + ".png")).string();
     if (!WritePng(AtlasPicture(adventure, *map, chips, fonts), file, why))
       return Fail(file + ": " + why);
