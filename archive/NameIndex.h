@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "archive/LlaFormat.h"
+#include "text/KeyIndex.h"
 
 namespace morvask {
 
 class NameIndex {
  public:
   void Build(const std::vector<LlaEntry>& entries);
-  void Clear() { slots_.clear(); }
+  void Clear() { index_.Clear(); }
   // Index of the first entry whose key matches, or −1.
   int32_t FirstMatch(const std::vector<LlaEntry>& entries, std::string_view name) const;
 
  private:
-  std::vector<uint32_t> slots_;  // entry index + 1; 0 is an empty slot
-  uint64_t mask_ = 0;
+  KeyIndex index_;
 };
 
 // An entry's directory key: its name up to the first "=".

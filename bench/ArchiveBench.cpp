@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 
 #include "archive/Lla.h"
 #include "platform/UniqueFd.h"
@@ -19,7 +20,7 @@ constexpr size_t k16MB = 16u << 20;
 
 std::string EntryName(int i) {
   char name[32];
-  std::snprintf(name, sizeof name, "Entry%06d.txt", i);
+  std::snprintf(name, sizeof name, "Entry%07d.txt", i);
   return name;
 }
 
@@ -72,8 +73,8 @@ void BM_Extract16MB(benchmark::State& state) {
 }
 BENCHMARK(BM_Extract16MB);
 
-void BM_Open100k(benchmark::State& state) {
-  std::string path = ArchiveFile(100000, 16);
+void BM_Open(benchmark::State& state) {
+  std::string path = ArchiveFile(static_cast<int>(state.range(0)), 16);
   TLla archive;
   for (auto _ : state) {
     archive.Open(path);
@@ -81,20 +82,20 @@ void BM_Open100k(benchmark::State& state) {
     archive.Close();
   }
 }
-BENCHMARK(BM_Open100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Open's parse alone, without building the name index.
-void BM_ReadLayout100k(benchmark::State& state) {
-  std::string path = ArchiveFile(100000, 16);
+void BM_ReadLayout(benchmark::State& state) {
+  std::string path = ArchiveFile(static_cast<int>(state.range(0)), 16);
   UniqueFd fd(::open(path.c_str(), O_RDONLY));
   struct stat st {};
   ::fstat(fd.Get(), &st);
   for (auto _ : state) benchmark::DoNotOptimize(ReadLlaLayout(fd.Get(), st.st_size));
 }
-BENCHMARK(BM_ReadLayout100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadLayout)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_ReadFile100k(benchmark::State& state) {
-  std::string path = ArchiveFile(100000, 16);
+void BM_ReadFile(benchmark::State& state) {
+  std::string path = ArchiveFile(static_cast<int>(state.range(0)), 16);
   for (auto _ : state) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY));
     struct stat st {};
@@ -104,21 +105,28 @@ void BM_ReadFile100k(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes.data());
   }
 }
-BENCHMARK(BM_ReadFile100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFile)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-void BM_Find(benchmark::State& state) {
-  int count = static_cast<int>(state.range(0));
+// Names drawn at random from the whole archive, a million of them, so at a
+// million entries nearly every lookup finds its slot, record and name bytes
+// out of the cache.
+void BM_FindRandom(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
   TLla archive;
   archive.Open(ArchiveFile(count, 16));
-  std::vector<std::string> names;
-  for (int i = 0; i < 1000; ++i) names.push_back(EntryName((i * 7919) % count));
+  constexpr size_t kNames = 1 << 20;
+  const size_t length = EntryName(0).size();
+  std::string names;
+  names.reserve(kNames * length);
+  std::mt19937 random(1);
+  for (size_t i = 0; i < kNames; ++i) names += EntryName(static_cast<int>(random() % count));
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(archive.Find(names[i]));
-    i = (i + 1) % names.size();
+    benchmark::DoNotOptimize(archive.Find(std::string_view(names).substr(i * length, length)));
+    i = (i + 1) % kNames;
   }
 }
-BENCHMARK(BM_Find)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_FindRandom)->Arg(1000)->Arg(100000)->Arg(1000000);
 
 }  // namespace
 }  // namespace morvask

@@ -1,7 +1,8 @@
 #pragma once
 // Prints, after the usual table, the ratios between benchmarks of one run,
-// so each goal is read off as a single figure measured on the same machine
-// at the same time.
+// each beside its goal, so a goal is read off as a single figure measured on
+// the same machine at the same time. Ratios are of CPU time: on a shared
+// machine the wall clock also counts the time others held the processor.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,9 +14,11 @@
 namespace morvask::bench {
 
 struct Ratio {
-  std::string label;        // what is compared, with its goal
+  std::string label;        // what is compared
   std::string numerator;    // benchmark name (as reported)
   std::string denominator;  // benchmark name (as reported)
+  double goal = 0;          // the most the ratio may be; 0: shown, not judged
+  double scale = 1;         // the numerator is divided by it (per-item figures)
 };
 
 // A benchmark's CPU time as a share of a fixed time it must fit in (CPU
@@ -35,7 +38,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const auto& run : runs)
       if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
         const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
-        seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() / unit;
         cpuSeconds_[run.benchmark_name()] = run.GetAdjustedCPUTime() / unit;
       }
     ConsoleReporter::ReportRuns(runs);
@@ -44,13 +46,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     auto& out = GetOutputStream();
-    out << "\nRatios (time of the first over time of the second, same run):\n";
+    out << "\nRatios (CPU time of the first over that of the second, same run):\n";
     for (const auto& r : ratios_) {
-      auto a = seconds_.find(r.numerator), b = seconds_.find(r.denominator);
-      if (a == seconds_.end() || b == seconds_.end() || b->second == 0) continue;
-      char figure[32];
-      std::snprintf(figure, sizeof figure, "%.2f", a->second / b->second);
-      out << "  " << r.label << ": " << figure << "x\n";
+      auto a = cpuSeconds_.find(r.numerator), b = cpuSeconds_.find(r.denominator);
+      if (a == cpuSeconds_.end() || b == cpuSeconds_.end() || b->second == 0) continue;
+      const double ratio = a->second / r.scale / b->second;
+      char figure[96];
+      if (r.goal > 0)
+        std::snprintf(figure, sizeof figure, "%.2fx  (goal <= %.2f: %s)", ratio, r.goal,
+                      ratio <= r.goal ? "met" : "NOT met");
+      else
+        std::snprintf(figure, sizeof figure, "%.2fx", ratio);
+      out << "  " << r.label << ": " << figure << "\n";
     }
     if (budgets_.empty()) return;
     out << "\nShares of a time budget:\n";
@@ -66,7 +73,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   std::vector<Ratio> ratios_;
   std::vector<Budget> budgets_;
-  std::map<std::string, double> seconds_, cpuSeconds_;
+  std::map<std::string, double> cpuSeconds_;
 };
 
 }  // namespace morvask::bench

@@ -12,11 +12,13 @@ const Bytes& TextList::operator[](int index) const {
 void TextList::Put(int index, Bytes item) {
   if (index < 0 || index >= Count()) ThrowListIndexError(index);
   items_[index] = std::move(item);
+  lookup_.Forget();
 }
 
 void TextList::PutByte(int index, size_t position, char b) {
   if (index < 0 || index >= Count()) ThrowListIndexError(index);
   items_[index].at(position) = b;
+  lookup_.Forget();
 }
 
 void TextList::Delete(int index) {
@@ -25,15 +27,17 @@ void TextList::Delete(int index) {
     items_.pop_front();
   else
     items_.erase(items_.begin() + index);
+  lookup_.Forget();
 }
 
 void TextList::Insert(int index, Bytes item) {
   if (index < 0 || index > Count()) ThrowListIndexError(index);
   items_.insert(items_.begin() + index, std::move(item));
+  lookup_.Forget();
 }
 
 void TextList::LoadFromText(std::string_view text) {
-  items_.clear();
+  Clear();
   if (auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
   size_t pos = 0;
   while (pos < text.size()) {
@@ -53,7 +57,24 @@ bool SplitKey(std::string_view line, std::string_view& key) {
   return true;
 }
 
+namespace {
+
+// Below this many lines a scan is quicker than building an index.
+constexpr int kIndexedFrom = 16;
+
+}  // namespace
+
+int TextList::Lookup::First(const std::deque<Bytes>& items, std::string_view key) {
+  auto line = [&items](size_t k) { return std::string_view(items[k]); };
+  if (!built_) {
+    index_.Build(items.size(), line, KeyIndex::Unkeyed::kSkip);
+    built_ = true;
+  }
+  return static_cast<int>(index_.First(key, line));
+}
+
 int TextList::IndexOfName(std::string_view key) const {
+  if (Count() >= kIndexedFrom) return lookup_.First(items_, key);
   int i = 0;
   for (const Bytes& line : items_) {
     std::string_view lineKey;
@@ -63,12 +84,12 @@ int TextList::IndexOfName(std::string_view key) const {
   return -1;
 }
 
-Bytes TextList::Value(std::string_view key) const {
+std::string_view TextList::ValueView(std::string_view key) const {
   int i = IndexOfName(key);
   if (i < 0) return {};
-  const Bytes& line = items_[i];
+  const std::string_view line = items_[i];
   // The value starts right after "=": the matched key has the looked-up length.
-  return key.size() + 1 < line.size() ? line.substr(key.size() + 1) : Bytes{};
+  return key.size() + 1 < line.size() ? line.substr(key.size() + 1) : std::string_view{};
 }
 
 namespace {
@@ -124,7 +145,7 @@ Bytes ReadPlain(std::string_view text, size_t& pos) {
 }  // namespace
 
 void TextList::SetCommaText(std::string_view text) {
-  items_.clear();
+  Clear();
   if (auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
   size_t pos = 0;
   SkipBlanks(text, pos);
@@ -136,65 +157,6 @@ void TextList::SetCommaText(std::string_view text) {
       SkipBlanks(text, pos);
     }
   }
-}
-
-bool IsLeadByte(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-namespace {
-
-// Folds one double-byte character to its lower-case form, in place.
-void FoldDoubleByte(unsigned char lead, unsigned char& trail) {
-  if (lead == 0x82 && trail >= 0x60 && trail <= 0x79) {  // Ａ-Ｚ → ａ-ｚ
-    trail = static_cast<unsigned char>(trail + 0x21);
-  } else if (lead == 0x83 && trail >= 0x9F && trail <= 0xB6) {  // Α-Ω → α-ω
-    trail = static_cast<unsigned char>(trail + 0x20);
-  } else if (lead == 0x84 && trail >= 0x40 && trail <= 0x60) {  // А-Я → а-я (0x7F is unused)
-    int k = trail - 0x40;
-    int lower = 0x70 + k;
-    if (lower >= 0x7F) ++lower;
-    trail = static_cast<unsigned char>(lower);
-  }
-}
-
-}  // namespace
-
-Bytes FoldCase(std::string_view text) {
-  Bytes out(text);
-  for (size_t i = 0; i < out.size(); ++i) {
-    auto b = static_cast<unsigned char>(out[i]);
-    if (IsLeadByte(b) && i + 1 < out.size()) {
-      auto trail = static_cast<unsigned char>(out[i + 1]);
-      FoldDoubleByte(b, trail);
-      out[i + 1] = static_cast<char>(trail);
-      ++i;
-    } else if (b >= 'A' && b <= 'Z') {
-      out[i] = static_cast<char>(b + 32);
-    }
-  }
-  return out;
-}
-
-bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x != y && !(IsLeadByte(x) || IsLeadByte(y))) {
-      if ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z') return false;
-      continue;
-    }
-    if (IsLeadByte(x) || IsLeadByte(y)) {
-      // Compare the whole character, folded; both must be lead bytes alike.
-      if (x != y || i + 1 >= a.size()) return x == y && a.substr(i) == b.substr(i);
-      auto tx = static_cast<unsigned char>(a[i + 1]), ty = static_cast<unsigned char>(b[i + 1]);
-      FoldDoubleByte(x, tx);
-      FoldDoubleByte(y, ty);
-      if (tx != ty) return false;
-      ++i;
-    }
-  }
-  return true;
 }
 
 namespace {

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "text/CaseFold.h"
+#include "text/KeyIndex.h"
+
 namespace morvask {
 
 using Bytes = std::string;
@@ -18,6 +21,7 @@ class TextList {
   int Count() const { return static_cast<int>(items_.size()); }
   bool Empty() const { return items_.empty(); }
   const std::deque<Bytes>& Items() const { return items_; }
+  bool operator==(const TextList& other) const { return items_ == other.items_; }
 
   // Index outside 0 … Count()−1 raises the list-index error.
   const Bytes& operator[](int index) const;
@@ -26,8 +30,14 @@ class TextList {
   void PutByte(int index, size_t position, char b);
   void Delete(int index);              // moves the items on the nearer side of index
   void Insert(int index, Bytes item);  // index may equal Count()
-  void Add(Bytes item) { items_.push_back(std::move(item)); }
-  void Clear() { items_.clear(); }
+  void Add(Bytes item) {
+    items_.push_back(std::move(item));
+    lookup_.Forget();
+  }
+  void Clear() {
+    items_.clear();
+    lookup_.Forget();
+  }
 
   // Replaces the contents by the lines of text: CR, LF or CR LF end a line,
   // LF CR is two breaks, NUL ends the text.
@@ -35,7 +45,9 @@ class TextList {
 
   // The value of the first line whose key (text before its first "=") equals
   // key ignoring letter case; empty when none matches.
-  Bytes Value(std::string_view key) const;
+  Bytes Value(std::string_view key) const { return Bytes(ValueView(key)); }
+  // The same value inside the list, valid until the list changes.
+  std::string_view ValueView(std::string_view key) const;
   // Index of that line, or −1.
   int IndexOfName(std::string_view key) const;
 
@@ -43,17 +55,27 @@ class TextList {
   void SetCommaText(std::string_view text);
 
  private:
+  // Long lists are looked up through an index of their keys, built at the
+  // first lookup after a change; a copy starts without one.
+  class Lookup {
+   public:
+    Lookup() = default;
+    Lookup(const Lookup&) {}
+    Lookup& operator=(const Lookup&) {
+      Forget();
+      return *this;
+    }
+    void Forget() { built_ = false; }
+    int First(const std::deque<Bytes>& items, std::string_view key);
+
+   private:
+    KeyIndex index_;
+    bool built_ = false;
+  };
+
   std::deque<Bytes> items_;
+  mutable Lookup lookup_;
 };
-
-// True for a Shift-JIS lead byte (the first byte of a double-byte character).
-bool IsLeadByte(unsigned char b);
-
-// Letter case folded as a Japanese-locale user expects: ASCII letters and the
-// double-byte Latin, Greek and Cyrillic letters. Folding keeps the length, so
-// two texts are equal ignoring case exactly when their foldings are equal.
-Bytes FoldCase(std::string_view text);
-bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 
 // The key of a key=value line: its text before the first "=", or nullopt-like
 // false when the line has no "=".
