@@ -68,7 +68,7 @@ fuzz: fuzz-build
 	@for f in $(FUZZERS); do scripts/fuzz $(FUZZ_BUILD) $$f $(FUZZ_SECONDS) || exit 1; done
 
 bench: build
-	$(BUILD)/bench/morvask_bench --benchmark_min_time=0.5
+	$(BUILD)/bench/morvask_bench --benchmark_min_time=0.2 --benchmark_repetitions=5
 	bench/startup.sh $(BUILD)
 	bench/credits.sh $(BUILD)
 	bench/play-start.sh $(BUILD)

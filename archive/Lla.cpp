@@ -21,28 +21,24 @@ bool TLla::Open(const std::string& fileName) {
   std::string why;
   UniqueFd fd = OpenRegularFile(fileName, &why);
   if (!fd) ThrowFileOpenError(fileName, why);
-  auto layout = ReadLlaLayout(fd.Get(), FileSize(fd.Get()));
-  if (!layout) return false;
+  if (!ReadLlaLayout(fd.Get(), FileSize(fd.Get()), layout_)) return false;
   stream_ = std::move(fd);
-  directory_ = std::move(layout->directory);
-  entries_ = std::move(layout->entries);
-  dataStart_ = layout->dataStart;
-  index_.Build(entries_);
   return true;
 }
 
+// The buffers stay for the next Open.
 bool TLla::Close() {
   stream_.Reset();
-  entries_.clear();
-  directory_.reset();
-  dataStart_ = 0;
-  index_.Clear();
+  layout_.entries.clear();
+  layout_.directoryLength = 0;
+  layout_.dataStart = 0;
+  index_.Reset();
   return true;
 }
 
 const TLla::FileInLla* TLla::Find(std::string_view name) const {
-  int32_t k = index_.FirstMatch(entries_, name);
-  return k < 0 ? nullptr : &entries_[k];
+  int32_t k = index_.FirstMatch(layout_.entries, name);
+  return k < 0 ? nullptr : &layout_.entries[k];
 }
 
 bool TLla::Extract(std::string_view name, MemoryStream* destination) const {
@@ -53,7 +49,7 @@ bool TLla::Extract(std::string_view name, MemoryStream* destination) const {
 }
 
 void TLla::ExtractEntry(const FileInLla& entry, MemoryStream& destination) const {
-  if (!LlaEntryInBounds(entry, dataStart_, FileSize(stream_.Get()))) ThrowStreamReadError();
+  if (!LlaEntryInBounds(entry, layout_.dataStart, FileSize(stream_.Get()))) ThrowStreamReadError();
   size_t previousSize = destination.Data().size();
   auto room = destination.Reserve(static_cast<size_t>(entry.size));
   if (!ReadExactly(stream_.Get(), entry.offset, room.data(), room.size())) {

@@ -42,15 +42,13 @@ class TLla {
   // The same for one record of Entries(), found or hidden.
   void ExtractEntry(const FileInLla& entry, MemoryStream& destination) const;
 
-  const std::vector<FileInLla>& Entries() const { return entries_; }
+  const std::vector<FileInLla>& Entries() const { return layout_.entries; }
   bool IsOpen() const { return static_cast<bool>(stream_); }
 
  private:
   UniqueFd stream_;
-  std::unique_ptr<char[]> directory_;  // the names of entries_ point into it
-  std::vector<FileInLla> entries_;
-  int64_t dataStart_ = 0;
-  NameIndex index_;
+  LlaLayout layout_;         // the directory and the entries whose names point into it
+  mutable NameIndex index_;  // built by the lookups themselves
 };
 
 }  // namespace morvask

@@ -7,10 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/GameError.h"
 
 namespace morvask {
@@ -37,32 +33,13 @@ uint64_t ZeroBytes(uint64_t x) {
   return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
 }
 
-// NUL bytes in [s, end): sixteen at a time where SSE2 is (all x86-64), else
-// eight.
-size_t CountNuls(const char* s, const char* end) {
-  size_t n = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  while (end - s >= 16) {
-    // Each lane counts down once per NUL, at most 255 times before the sum.
-    __m128i lanes = zero;
-    for (int i = 0; i < 255 && end - s >= 16; ++i, s += 16)
-      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), zero));
-    const __m128i sums = _mm_sad_epu8(lanes, zero);
-    n += static_cast<size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
-  }
-#endif
-  // One bit per zero byte, at the foot of its byte; the multiply sums them.
-  for (; end - s >= 8; s += 8) n += ((ZeroBytes(Word(s)) >> 7) * kOnes) >> 56;
-  return n + static_cast<size_t>(std::count(s, end, '\0'));
-}
-
 // The first NUL in [s, end), or nullptr. Names are short: a word at a time
 // beats a call to memchr.
 const char* FindNul(const char* s, const char* end) {
   for (; end - s >= 8; s += 8)
     if (uint64_t zeros = ZeroBytes(Word(s))) {
-      if constexpr (std::endian::native == std::endian::little) return s + __builtin_ctzll(zeros) / 8;
+      if constexpr (std::endian::native == std::endian::little)
+        return s + __builtin_ctzll(zeros) / 8;
       return static_cast<const char*>(std::memchr(s, '\0', 8));
     }
   return static_cast<const char*>(std::memchr(s, '\0', static_cast<size_t>(end - s)));
@@ -88,30 +65,56 @@ bool ReadExactly(int fd, int64_t offset, char* out, size_t n) {
 }
 
 std::optional<LlaLayout> ReadLlaLayout(int fd, int64_t fileSize) {
+  LlaLayout layout;
+  if (!ReadLlaLayout(fd, fileSize, layout)) return std::nullopt;
+  return layout;
+}
+
+bool ReadLlaLayout(int fd, int64_t fileSize, LlaLayout& layout) {
+  layout.entries.clear();
+  layout.directoryLength = 0;
+  layout.dataStart = 0;
+  layout.directoryCutShort = false;
   char header[kLlaHeaderSize];
   size_t headerBytes = static_cast<size_t>(std::min<int64_t>(fileSize, kLlaHeaderSize));
   if (headerBytes < 4 || !ReadExactly(fd, 0, header, headerBytes)) ThrowStreamReadError();
-  if (std::string_view(header, 4) != kLlaMagic) return std::nullopt;
+  if (std::string_view(header, 4) != kLlaMagic) return false;
   if (headerBytes < kLlaHeaderSize) ThrowStreamReadError();
 
-  LlaLayout layout;
-  layout.directoryLength = LittleEndian32(header + 8);
-  const int32_t d = layout.directoryLength;
+  const int32_t d = LittleEndian32(header + 8);
   if (d < 0 || d > fileSize - kLlaHeaderSize) ThrowStreamReadError();
-  layout.directory = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(d));
-  const char* dir = layout.directory.get();
-  if (!ReadExactly(fd, kLlaHeaderSize, layout.directory.get(), static_cast<size_t>(d)))
-    ThrowStreamReadError();
+  if (layout.directoryCapacity < static_cast<size_t>(d)) {
+    layout.directory = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(d));
+    layout.directoryCapacity = static_cast<size_t>(d);
+  }
+  char* const dir = layout.directory.get();
+  const char* const end = dir + d;
+  layout.directoryLength = d;
+  // Each entry takes at least five bytes: the table is sized once and never
+  // moves while it fills (capacity it does not use is never touched).
+  layout.entries.reserve(static_cast<size_t>(d) / 5);
 
+  // The directory is read a piece at a time and each piece parsed while it
+  // is still in the cache; an entry split between pieces waits for the next.
+  constexpr size_t kPiece = 128 << 10;
+  char* read = dir;
+  auto readMore = [&] {
+    const size_t n = std::min(kPiece, static_cast<size_t>(end - read));
+    if (!ReadExactly(fd, kLlaHeaderSize + (read - dir), read, n)) ThrowStreamReadError();
+    read += n;
+  };
   layout.dataStart = int64_t{kLlaHeaderSize} + d;
   int64_t dataPosition = layout.dataStart;
   const char* s = dir;
-  const char* end = dir + d;
-  // Every entry holds one NUL: counting them first sizes the table once.
-  layout.entries.reserve(CountNuls(dir, end));
+  const char* scan = dir;  // where the search for the NUL ending s goes on
   while (s < end) {
-    const char* nul = FindNul(s, end);
-    if (!nul || end - nul < 5) {
+    const char* nul = FindNul(scan, read);
+    if (!nul || read - nul < 5) {
+      if (read < end) {
+        scan = nul ? nul : read;
+        readMore();
+        continue;
+      }
       layout.directoryCutShort = true;
       break;
     }
@@ -119,9 +122,9 @@ std::optional<LlaLayout> ReadLlaLayout(int fd, int64_t fileSize) {
     layout.entries.push_back(
         {std::string_view(s, static_cast<size_t>(nul - s)), dataPosition, size});
     dataPosition += size;
-    s = nul + 5;
+    s = scan = nul + 5;
   }
-  return layout;
+  return true;
 }
 
 bool LlaEntryInBounds(const LlaEntry& entry, int64_t dataStart, int64_t fileSize) {

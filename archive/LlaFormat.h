@@ -24,6 +24,7 @@ struct LlaEntry {
 
 struct LlaLayout {
   std::unique_ptr<char[]> directory;  // the D directory bytes, as read
+  size_t directoryCapacity = 0;       // the size of that buffer, D or more
   int32_t directoryLength = 0;
   int64_t dataStart = 0;  // where the first entry's contents begin: 12 + D
   std::vector<LlaEntry> entries;
@@ -37,6 +38,10 @@ struct LlaLayout {
 // to hold (or a negative D) raises the stream read error. Never allocates
 // more than the file holds.
 std::optional<LlaLayout> ReadLlaLayout(int fd, int64_t fileSize);
+// The same into a layout read before, whose buffers it reuses when they are
+// large enough: an archive opened again costs no fresh memory. False for a
+// bad magic (the layout is then empty).
+bool ReadLlaLayout(int fd, int64_t fileSize, LlaLayout& layout);
 
 // Whether an entry's contents lie wholly inside the data area of a file of
 // this size. A negative size earlier in the directory can move an offset

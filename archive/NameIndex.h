@@ -1,7 +1,10 @@
 #pragma once
 // Finds the first entry whose directory key equals a name ignoring letter
-// case, in one hash probe instead of a scan. Built once over the entries; it
-// answers exactly what a first-match scan of the "name=index" lines would.
+// case: what a first-match scan of the "name=index" lines answers. The first
+// lookup over new entries scans them, which costs less than indexing them;
+// the second builds a hash index, and every later one is a single probe. So
+// a listing never pays for an index, and one lookup never pays more than a
+// scan.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -13,13 +16,18 @@ namespace morvask {
 
 class NameIndex {
  public:
-  void Build(const std::vector<LlaEntry>& entries);
-  void Clear() { index_.Clear(); }
-  // Index of the first entry whose key matches, or −1.
-  int32_t FirstMatch(const std::vector<LlaEntry>& entries, std::string_view name) const;
+  // The entries changed: the next lookup starts afresh.
+  void Reset() {
+    index_.Clear();
+    lookups_ = 0;
+  }
+  // Index of the first entry whose key matches, or −1. entries must be the
+  // same from one Reset to the next.
+  int32_t FirstMatch(const std::vector<LlaEntry>& entries, std::string_view name);
 
  private:
   KeyIndex index_;
+  int lookups_ = 0;
 };
 
 // An entry's directory key: its name up to the first "=".

@@ -84,15 +84,18 @@ void BM_Open(benchmark::State& state) {
 }
 BENCHMARK(BM_Open)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// Open's parse alone, without building the name index.
-void BM_ReadLayout(benchmark::State& state) {
+// Open, then the two lookups after which the name index is built.
+void BM_OpenAndIndex(benchmark::State& state) {
   std::string path = ArchiveFile(static_cast<int>(state.range(0)), 16);
-  UniqueFd fd(::open(path.c_str(), O_RDONLY));
-  struct stat st {};
-  ::fstat(fd.Get(), &st);
-  for (auto _ : state) benchmark::DoNotOptimize(ReadLlaLayout(fd.Get(), st.st_size));
+  TLla archive;
+  for (auto _ : state) {
+    archive.Open(path);
+    benchmark::DoNotOptimize(archive.Find(EntryName(0)));
+    benchmark::DoNotOptimize(archive.Find(EntryName(1)));
+    archive.Close();
+  }
 }
-BENCHMARK(BM_ReadLayout)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndIndex)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadFile(benchmark::State& state) {
   std::string path = ArchiveFile(static_cast<int>(state.range(0)), 16);

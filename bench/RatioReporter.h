@@ -5,6 +5,7 @@
 // machine the wall clock also counts the time others held the processor.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <ostream>
@@ -34,13 +35,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
   explicit RatioReporter(std::vector<Ratio> ratios, std::vector<Budget> budgets = {})
       : ratios_(std::move(ratios)), budgets_(std::move(budgets)) {}
 
+  // With repetitions the table shows each benchmark's median, and the ratios
+  // take the best repetition: the machine is shared, and the least a run took
+  // is the nearest to what the code itself costs.
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
-        cpuSeconds_[run.benchmark_name()] = run.GetAdjustedCPUTime() / unit;
+    std::vector<Run> shown;
+    for (const auto& run : runs) {
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") shown.push_back(run);
+        continue;
       }
-    ConsoleReporter::ReportRuns(runs);
+      if (run.error_occurred) continue;
+      const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+      const double cpu = run.GetAdjustedCPUTime() / unit;
+      auto [it, fresh] = cpuSeconds_.try_emplace(run.benchmark_name(), cpu);
+      if (!fresh) it->second = std::min(it->second, cpu);
+      if (run.repetitions <= 1) shown.push_back(run);
+    }
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
   }
 
   void Finalize() override {

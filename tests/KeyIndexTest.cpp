@@ -90,9 +90,11 @@ void ExpectSameAsScan(const TextList& list, const char* when) {
 }
 
 TEST(KeyIndex, HashFoldsLetterCaseAndStopsAtTheKeysEnd) {
-  for (auto [a, b] : std::vector<std::pair<Bytes, Bytes>>{
-           {"DefX", "dEFx"}, {"LongerThanSixteenBytes", "LONGERTHANSIXTEENBYTES"},
-           {Sjis("ＡＢ名"), Sjis("ａｂ名")}, {Sjis("xΩя"), Sjis("Xωя")}}) {
+  for (auto [a, b] :
+       std::vector<std::pair<Bytes, Bytes>>{{"DefX", "dEFx"},
+                                            {"LongerThanSixteenBytes", "LONGERTHANSIXTEENBYTES"},
+                                            {Sjis("ＡＢ名"), Sjis("ａｂ名")},
+                                            {Sjis("xΩя"), Sjis("Xωя")}}) {
     EXPECT_EQ(FoldedHash(a), FoldedHash(b)) << a;
     size_t length = 0;
     bool hasEquals = false;
@@ -143,14 +145,19 @@ TEST(KeyIndex, ArchiveFindsAsTheDirectoryScanDoes) {
   test::TempDir dir;
   TLla archive;
   ASSERT_TRUE(archive.Open(dir.Write("big.dat", test::ArchiveBytes(entries))));
-  for (const Bytes& key : Lookups()) {
+  // The line's value must read as a number, which it does not when the name
+  // itself holds "=".
+  auto expected = [&](const Bytes& key) -> const TLla::FileInLla* {
     const int line = ScanForKey(lines, key);
-    // The line's value must read as a number, which it does not when the
-    // name itself holds "=".
-    const bool found = line >= 0 && entries[line].first.find('=') == Bytes::npos;
-    EXPECT_EQ(archive.Find(key), found ? &archive.Entries()[line] : nullptr)
-        << testing::PrintToString(key);
-  }
+    if (line < 0 || entries[line].first.find('=') != Bytes::npos) return nullptr;
+    return &archive.Entries()[line];
+  };
+  // The first lookup scans, the later ones go through the index.
+  for (const Bytes& key : Lookups())
+    EXPECT_EQ(archive.Find(key), expected(key)) << testing::PrintToString(key);
+  ASSERT_TRUE(archive.Open(dir.File("big.dat")));  // again: the index starts afresh
+  for (const Bytes& key : {Bytes("DEFX"), Bytes(Sjis("ａｂ")), Bytes("a")})
+    EXPECT_EQ(archive.Find(key), expected(key)) << key;
 }
 
 }  // namespace

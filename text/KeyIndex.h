@@ -64,8 +64,8 @@ void KeyIndex::Build(size_t count, TextOf textOf, Unkeyed unkeyed) {
       size_t length = 0;
       bool hasEquals = false;
       hashes[i] = FoldedKeyHash(textOf(base + i), length, hasEquals);
-      lengths[i] = !hasEquals && unkeyed == Unkeyed::kSkip ? UINT32_MAX
-                                                           : static_cast<uint32_t>(length);
+      lengths[i] =
+          !hasEquals && unkeyed == Unkeyed::kSkip ? UINT32_MAX : static_cast<uint32_t>(length);
       __builtin_prefetch(&slots_[hashes[i] & mask_], 1);
     }
     for (size_t i = 0; i < n; ++i)
