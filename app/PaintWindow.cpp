@@ -16,8 +16,12 @@ Rect Intersect(Rect a, Rect b) {
           std::min(a.bottom, b.bottom)};
 }
 
+bool IsEmpty(Rect r) {
+  return r.left >= r.right || r.top >= r.bottom;
+}
+
 // Our faces run wider than the ones the layout was made for: a fixed-width
-// label shrinks its font until the caption fits rather than cut it off.
+// label shrinks its font until its caption fits rather than cut it off.
 TFont FittedFont(FontEngine& fonts, const TLabel& label) {
   TFont font = label.Font;
   if (label.Width <= 0) return font;
@@ -27,65 +31,206 @@ TFont FittedFont(FontEngine& fonts, const TLabel& label) {
   return font;
 }
 
-// A label in its box: the text aligned inside, clipped to the box unless the
-// label sizes itself to its text (no width given).
-void PaintLabel(Bitmap& canvas, FontEngine& fonts, const TLabel& label, Rect parent) {
-  if (!label.Visible) return;
+// A label's box: its place, or its text's size when it sizes itself to it
+// (no width or height given).
+Rect LabelBox(FontEngine& fonts, const TLabel& label, const TFont& font, Rect parent) {
   Rect box = Offset(label.Bounds(), parent.left, parent.top);
-  const TFont font = FittedFont(fonts, label);
-  const int width = fonts.TextWidth(label.Caption, font);
-  if (label.Width == 0) box.right = box.left + width;
+  if (label.Width == 0) box.right = box.left + fonts.TextWidth(label.Caption, font);
   if (label.Height == 0) box.bottom = box.top + fonts.CellHeight(font);
-  Rect clip = Intersect(box, parent);
+  return box;
+}
+
+// Every pixel a label may paint: its box, inside its parent.
+Rect LabelArea(FontEngine& fonts, const TLabel& label, Rect parent) {
+  if (!label.Visible) return {};
+  return Intersect(LabelBox(fonts, label, FittedFont(fonts, label), parent), parent);
+}
+
+// A label in its box, the text aligned inside it; only pixels inside
+// region change.
+void PaintLabel(Bitmap& canvas, FontEngine& fonts, const TLabel& label, Rect parent, Rect region) {
+  if (!label.Visible) return;
+  // Measuring the text costs more than this: a label sized by its text
+  // reaches the parent's edge at most.
+  Rect reach = Offset(label.Bounds(), parent.left, parent.top);
+  if (label.Width == 0) reach.right = parent.right;
+  if (label.Height == 0) reach.bottom = parent.bottom;
+  if (IsEmpty(Intersect(Intersect(reach, parent), region))) return;
+  const TFont font = FittedFont(fonts, label);
+  const Rect box = LabelBox(fonts, label, font, parent);
+  const Rect clip = Intersect(Intersect(box, parent), region);
+  if (IsEmpty(clip)) return;
   if (!label.Transparent) canvas.FillRect(clip, label.Color);
+  const int width = label.Width == 0 ? box.Width() : fonts.TextWidth(label.Caption, font);
   int x = box.left;
   if (label.Alignment == TAlignment::RightJustify) x = box.right - width;
   if (label.Alignment == TAlignment::Center) x = box.left + (box.Width() - width) / 2;
   fonts.TextOut(canvas, clip, x, box.top, label.Caption, font);
 }
 
+Rect MemoArea(const TMemo& memo, Rect parent) {
+  return Intersect(Offset(memo.Bounds(), parent.left, parent.top), parent);
+}
+
 // The memo keeps its newest line in view, as it scrolls to each added line.
-void PaintMemo(Bitmap& canvas, FontEngine& fonts, const TMemo& memo, Rect parent) {
-  Rect box = Offset(memo.Bounds(), parent.left, parent.top);
-  Rect clip = Intersect(box, parent);
+void PaintMemo(Bitmap& canvas, FontEngine& fonts, const TMemo& memo, Rect parent, Rect region) {
+  const Rect box = Offset(memo.Bounds(), parent.left, parent.top);
+  const Rect area = MemoArea(memo, parent);
+  const Rect clip = Intersect(area, region);
+  if (IsEmpty(clip)) return;
   canvas.FillRect(clip, memo.Color);
   // The panel cuts the memo's foot off: count only the lines shown whole.
-  const int visible = std::max(1, clip.Height() / memo.LineHeight);
+  const int visible = std::max(1, area.Height() / memo.LineHeight);
   const int first = std::max(0, memo.Lines.Count() - visible);
   for (int i = first; i < memo.Lines.Count(); ++i)
     fonts.TextOut(canvas, clip, box.left + 2, box.top + (i - first) * memo.LineHeight,
                   memo.Lines[i], memo.Font);
 }
 
-void PaintBevel(Bitmap& canvas, const TBevel& bevel, Rect parent) {
-  Rect box = Offset(bevel.Bounds(), parent.left, parent.top);
-  Rect line = bevel.Shape == TBevel::TShape::BottomLine
-                  ? Rect{box.left, box.bottom - 1, box.right, box.bottom}
-                  : Rect{box.left, box.top, box.left + 1, box.bottom};
-  canvas.FillRect(Intersect(line, parent), kBevelShadow);
+Rect BevelArea(const TBevel& bevel, Rect parent) {
+  const Rect box = Offset(bevel.Bounds(), parent.left, parent.top);
+  const Rect line = bevel.Shape == TBevel::TShape::BottomLine
+                        ? Rect{box.left, box.bottom - 1, box.right, box.bottom}
+                        : Rect{box.left, box.top, box.left + 1, box.bottom};
+  return Intersect(line, parent);
+}
+
+void PaintBevel(Bitmap& canvas, const TBevel& bevel, Rect parent, Rect region) {
+  canvas.FillRect(Intersect(BevelArea(bevel, parent), region), kBevelShadow);
+}
+
+Rect ClientRect(const TfmMain& form) {
+  return {0, 0, form.ClientWidth(), form.ClientHeight()};
+}
+
+// Where the field's picture shows: drawn at its top-left and as large as it
+// is, so a picture kept from a bigger window runs under the panel.
+Rect PictureArea(const TfmMain& form) {
+  const Bitmap& picture = form.imgField.Picture;
+  const Rect at{form.imgField.Left, form.imgField.Top, form.imgField.Left + picture.Width(),
+                form.imgField.Top + picture.Height()};
+  return Intersect(at, ClientRect(form));
+}
+
+// Fills outer but not inner.
+void FillAround(Bitmap& canvas, Rect outer, Rect inner, Color color) {
+  inner = Intersect(inner, outer);
+  if (IsEmpty(inner)) return canvas.FillRect(outer, color);
+  canvas.FillRect({outer.left, outer.top, outer.right, inner.top}, color);
+  canvas.FillRect({outer.left, inner.bottom, outer.right, outer.bottom}, color);
+  canvas.FillRect({outer.left, inner.top, inner.left, inner.bottom}, color);
+  canvas.FillRect({inner.right, inner.top, outer.right, inner.bottom}, color);
+}
+
+// Everything inside region, bottom to top. Drawing a region again gives the
+// same pixels, so regions may overlap.
+void PaintRegion(Bitmap& canvas, const TfmMain& form, FontEngine& fonts, Rect region) {
+  const Rect client = ClientRect(form);
+  region = Intersect(region, client);
+  if (IsEmpty(region)) return;
+  const Rect picture = Intersect(PictureArea(form), region);
+  FillAround(canvas, region, picture, kButtonFace);
+  if (!IsEmpty(picture))
+    canvas.Draw(form.imgField.Picture, form.imgField.Left, form.imgField.Top, picture);
+  PaintLabel(canvas, fonts, form.lbLogo1, client, region);
+  PaintLabel(canvas, fonts, form.lbLogo2, client, region);
+  PaintBevel(canvas, form.Bevel2, client, region);
+
+  canvas.FillRect(Intersect(Intersect(form.Panel1.Bounds(), client), region), form.Panel1.Color);
+  const Rect panel = form.Panel1.Bounds();
+  for (const TLabel* label :
+       {&form.Label1, &form.Label3, &form.Label5, &form.lbHP, &form.lbLV, &form.lbEXP})
+    PaintLabel(canvas, fonts, *label, panel, region);
+  PaintBevel(canvas, form.Bevel1, panel, region);
+  PaintLabel(canvas, fonts, form.stWeapon, panel, region);
+  PaintMemo(canvas, fonts, form.mmMes, panel, region);
+}
+
+// Overlapping or touching rectangles become their bounding box, so no pixel
+// is painted twice in one paint.
+std::vector<Rect> Merged(std::vector<Rect> rects) {
+  std::erase_if(rects, IsEmpty);
+  for (size_t i = 0; i < rects.size(); ++i) {
+    for (size_t j = i + 1; j < rects.size(); ++j) {
+      const Rect &a = rects[i], &b = rects[j];
+      if (a.left > b.right || b.left > a.right || a.top > b.bottom || b.top > a.bottom) continue;
+      rects[i] = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                  std::max(a.bottom, b.bottom)};
+      rects.erase(rects.begin() + static_cast<ptrdiff_t>(j));
+      j = i;  // the grown box may now meet one passed already
+    }
+  }
+  return rects;
 }
 
 }  // namespace
 
 Bitmap PaintWindow(const TfmMain& form, FontEngine& fonts) {
   Bitmap canvas(form.ClientWidth(), form.ClientHeight(), kButtonFace);
-  const Rect client{0, 0, form.ClientWidth(), form.ClientHeight()};
-  // A picture larger than the field (kept from a bigger window) runs under
-  // the panel, which is painted over it.
-  canvas.Draw(form.imgField.Picture, form.imgField.Left, form.imgField.Top);
-  PaintLabel(canvas, fonts, form.lbLogo1, client);
-  PaintLabel(canvas, fonts, form.lbLogo2, client);
-  PaintBevel(canvas, form.Bevel2, client);
-
-  const Rect panel = Intersect(form.Panel1.Bounds(), client);
-  canvas.FillRect(panel, form.Panel1.Color);
-  for (const TLabel* label :
-       {&form.Label1, &form.Label3, &form.Label5, &form.lbHP, &form.lbLV, &form.lbEXP})
-    PaintLabel(canvas, fonts, *label, form.Panel1.Bounds());
-  PaintBevel(canvas, form.Bevel1, form.Panel1.Bounds());
-  PaintLabel(canvas, fonts, form.stWeapon, form.Panel1.Bounds());
-  PaintMemo(canvas, fonts, form.mmMes, form.Panel1.Bounds());
+  PaintRegion(canvas, form, fonts, ClientRect(form));
   return canvas;
+}
+
+WindowPainter::Look WindowPainter::LookOf(const TfmMain& form) {
+  return Look{
+      form.ClientWidth(), form.ClientHeight(), PictureArea(form), form.imgField.Picture.Version(),
+      form.lbLogo1,       form.lbLogo2,        form.Bevel2,       form.Panel1,
+      form.Label1,        form.Label3,         form.Label5,       form.lbHP,
+      form.lbLV,          form.lbEXP,          form.Bevel1,       form.stWeapon,
+      form.mmMes};
+}
+
+// Where a control differs, whatever it covered before and covers now.
+std::vector<Rect> WindowPainter::Changes(const Look& before, const Look& now, FontEngine& fonts) {
+  std::vector<Rect> changed;
+  const Rect client{0, 0, now.width, now.height};
+  auto both = [&](Rect a, Rect b) {
+    changed.push_back(a);
+    changed.push_back(b);
+  };
+  if (before.picture.left != now.picture.left || before.picture.top != now.picture.top ||
+      before.picture.right != now.picture.right || before.picture.bottom != now.picture.bottom ||
+      before.pictureVersion != now.pictureVersion)
+    both(before.picture, now.picture);
+  auto label = [&](const TLabel& a, const TLabel& b, Rect parent) {
+    if (!(a == b)) both(LabelArea(fonts, a, parent), LabelArea(fonts, b, parent));
+  };
+  auto bevel = [&](const TBevel& a, const TBevel& b, Rect parent) {
+    if (!(a == b)) both(BevelArea(a, parent), BevelArea(b, parent));
+  };
+  label(before.lbLogo1, now.lbLogo1, client);
+  label(before.lbLogo2, now.lbLogo2, client);
+  bevel(before.Bevel2, now.Bevel2, client);
+  // The panel moves only with the client area; its controls move with it.
+  if (!(before.Panel1 == now.Panel1)) return {client};
+  const Rect panel = now.Panel1.Bounds();
+  label(before.Label1, now.Label1, panel);
+  label(before.Label3, now.Label3, panel);
+  label(before.Label5, now.Label5, panel);
+  label(before.lbHP, now.lbHP, panel);
+  label(before.lbLV, now.lbLV, panel);
+  label(before.lbEXP, now.lbEXP, panel);
+  bevel(before.Bevel1, now.Bevel1, panel);
+  label(before.stWeapon, now.stWeapon, panel);
+  if (!(before.mmMes == now.mmMes)) both(MemoArea(before.mmMes, panel), MemoArea(now.mmMes, panel));
+  return changed;
+}
+
+std::vector<Rect> WindowPainter::Paint(const TfmMain& form, FontEngine& fonts, Bitmap& frame) {
+  Look now = LookOf(form);
+  std::vector<Rect> changed;
+  if (frame.Width() != now.width || frame.Height() != now.height) {
+    frame = Bitmap(now.width, now.height, kButtonFace);
+    last_.reset();
+  }
+  if (!last_ || last_->width != now.width || last_->height != now.height)
+    changed = {ClientRect(form)};
+  else
+    changed = Merged(Changes(*last_, now, fonts));
+  for (const Rect& r : changed) PaintRegion(frame, form, fonts, r);
+  last_ = std::move(now);
+  std::erase_if(changed, [&](Rect r) { return IsEmpty(Intersect(r, ClientRect(form))); });
+  return changed;
 }
 
 }  // namespace morvask

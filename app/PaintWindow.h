@@ -1,11 +1,47 @@
 #pragma once
+// The window's picture, drawn from its controls.
+#include <optional>
+#include <vector>
+
 #include "app/MainForm.h"
 #include "platform/Bitmap.h"
 #include "platform/Fonts.h"
 
 namespace morvask {
 
-// The whole client area as the window shows it, drawn from the controls.
+// The whole client area as the window shows it.
 Bitmap PaintWindow(const TfmMain& form, FontEngine& fonts);
+
+// Keeps a frame of the window up to date: each paint redraws only where a
+// control's data changed since the last one, and tells where that was. The
+// pixels are those PaintWindow gives.
+class WindowPainter {
+ public:
+  // Brings frame, as this painter left it, up to date with the form (sized to
+  // the client area). Returns the rectangles it repainted, none when the
+  // frame already showed the form.
+  std::vector<Rect> Paint(const TfmMain& form, FontEngine& fonts, Bitmap& frame);
+  // The frame no longer holds what was painted: the next paint is whole.
+  void Forget() { last_.reset(); }
+
+ private:
+  // What the controls showed at the last paint.
+  struct Look {
+    int width = 0, height = 0;
+    Rect picture;
+    uint64_t pictureVersion = 0;
+    TLabel lbLogo1, lbLogo2;
+    TBevel Bevel2;
+    TPanel Panel1;
+    TLabel Label1, Label3, Label5, lbHP, lbLV, lbEXP;
+    TBevel Bevel1;
+    TStaticText stWeapon;
+    TMemo mmMes;
+  };
+  static Look LookOf(const TfmMain& form);
+  static std::vector<Rect> Changes(const Look& before, const Look& now, FontEngine& fonts);
+
+  std::optional<Look> last_;
+};
 
 }  // namespace morvask

@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "app/PaintWindow.h"
 #include "platform/GameError.h"
 
 namespace morvask {
@@ -38,11 +37,14 @@ std::vector<std::string> Session::Handle(const std::function<void(TfmMain&)>& ha
   return errors;
 }
 
+void Session::KeepFrameIn(Color* pixels, int width, int height) {
+  frame_ = Bitmap::Over(pixels, width, height);
+  painter_.Forget();
+}
+
 bool Session::Paint(FontEngine& fonts) {
-  Bitmap next = PaintWindow(*form_, fonts);
-  if (next == frame_) return false;
-  frame_ = std::move(next);
-  return true;
+  damage_ = painter_.Paint(*form_, fonts, frame_);
+  return !damage_.empty();
 }
 
 }  // namespace morvask

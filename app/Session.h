@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/MainForm.h"
+#include "app/PaintWindow.h"
 #include "platform/Bitmap.h"
 #include "platform/Fonts.h"
 
@@ -28,14 +29,23 @@ class Session {
   // errors that ended them, in order; the game goes on after each.
   std::vector<std::string> Handle(const std::function<void(TfmMain&)>& handler);
 
-  // Paints the window; true when the picture differs from the last one. A
-  // window too large for memory raises std::bad_alloc and keeps the last.
+  // Brings the window's picture up to date, repainting only the controls
+  // whose data changed; true when anything did. Damage() then tells where.
+  // A window too large for memory raises std::bad_alloc and keeps the last.
   bool Paint(FontEngine& fonts);
   const Bitmap& Frame() const { return frame_; }
+  const std::vector<Rect>& Damage() const { return damage_; }
+  // Keeps the frame in pixels the host owns and shows from (its window's
+  // memory: width × height, rows back to back), so presenting copies
+  // nothing; the next paint paints it whole. A frame of another size than
+  // the client area is left for one of the session's own.
+  void KeepFrameIn(Color* pixels, int width, int height);
 
  private:
   std::unique_ptr<TfmMain> form_;
   Bitmap frame_;
+  WindowPainter painter_;
+  std::vector<Rect> damage_;
 };
 
 }  // namespace morvask

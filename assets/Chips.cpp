@@ -35,7 +35,8 @@ Chip ReadChip(std::string_view text, const std::map<char, Color>& palette) {
   Chip chip{Bitmap(kChipSize, kChipSize, kBlack),
             std::vector<uint8_t>(kChipSize * kChipSize, 0),
             {},
-            true};
+            true,
+            Bitmap(kChipSize, kChipSize)};
   auto lines = ArtLines(text);
   if (lines.size() != kChipSize) throw std::logic_error("chip art must have 32 rows");
   for (int y = 0; y < kChipSize; ++y) {
@@ -64,6 +65,7 @@ Chip ReadChip(std::string_view text, const std::map<char, Color>& palette) {
       chip.opaque.push_back({y, left, x});
     }
   }
+  chip.onWhite.DrawSpans(chip.picture, chip.opaque, 0, 0);
   return chip;
 }
 
@@ -79,6 +81,13 @@ TImageList TImageList::GameChips() {
 void TImageList::Draw(Bitmap& canvas, int x, int y, int index) const {
   if (index < 0 || index >= Count()) return;
   canvas.DrawSpans(chips_[index].picture, chips_[index].opaque, x, y);
+}
+
+void TImageList::DrawOnWhite(Bitmap& canvas, int x, int y, int index) const {
+  if (index < 0 || index >= Count())
+    canvas.FillRect({x, y, x + kChipSize, y + kChipSize}, kWhite);
+  else
+    canvas.Draw(chips_[index].onWhite, x, y);
 }
 
 }  // namespace morvask

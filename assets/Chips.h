@@ -14,6 +14,7 @@ struct Chip {
   std::vector<uint8_t> mask;         // 1 where the destination shows through
   std::vector<Bitmap::Span> opaque;  // the unmasked pixels, row by row
   bool whole = true;                 // no pixel is masked
+  Bitmap onWhite;                    // as drawn on a new bitmap: white where masked
 };
 
 class TImageList {
@@ -26,6 +27,10 @@ class TImageList {
   // Draws chip index through its mask; an index without a picture draws
   // nothing.
   void Draw(Bitmap& canvas, int x, int y, int index) const;
+  // The 32 × 32 cell at (x, y) as chip index drawn on a new bitmap shows it:
+  // white where the chip is masked, or all white for an index without a
+  // picture. One copy of whole rows.
+  void DrawOnWhite(Bitmap& canvas, int x, int y, int index) const;
 
  private:
   std::vector<Chip> chips_;

@@ -4,6 +4,7 @@
 // std::fill; nothing here goes pixel by pixel through a call.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace morvask {
@@ -29,19 +30,35 @@ class Bitmap {
   Bitmap() = default;
   // A new bitmap is white, as the toolkit's are.
   Bitmap(int width, int height, Color fill = kWhite);
+  // A bitmap over width × height pixels it does not own, rows back to back
+  // (a window's memory). They must outlive it; a copy owns its pixels, and
+  // assigning to it leaves them alone.
+  static Bitmap Over(Color* pixels, int width, int height);
+  Bitmap(const Bitmap& other);
+  Bitmap(Bitmap&& other) noexcept;
+  Bitmap& operator=(const Bitmap& other);
+  Bitmap& operator=(Bitmap&& other) noexcept;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Empty() const { return width_ == 0 || height_ == 0; }
-  Color* Row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  const Color* Row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  Color* Row(int y) {
+    ++version_;
+    return data_ + static_cast<size_t>(y) * width_;
+  }
+  const Color* Row(int y) const { return data_ + static_cast<size_t>(y) * width_; }
   Color Pixel(int x, int y) const { return Row(y)[x]; }
-  const std::vector<Color>& Pixels() const { return pixels_; }
+  std::span<const Color> Pixels() const { return {data_, static_cast<size_t>(width_) * height_}; }
+  // Grows with every change to the pixels and every assignment, so whoever
+  // showed the bitmap can tell whether it still shows what it holds without
+  // comparing them.
+  uint64_t Version() const { return version_; }
 
   // Clipped to the bitmap.
   void FillRect(Rect rect, Color color);
-  // Copies src with its top-left at (x, y), clipped.
+  // Copies src with its top-left at (x, y), clipped (to clip, too).
   void Draw(const Bitmap& src, int x, int y);
+  void Draw(const Bitmap& src, int x, int y, Rect clip);
   // Copies the given runs of src's pixels (a mask turned into row spans, so
   // unmasked stretches go by memcpy); pixels outside them stay unchanged.
   struct Span {
@@ -51,12 +68,15 @@ class Bitmap {
   // Nearest-neighbour stretch of the whole of src into dest, clipped.
   void StretchDraw(Rect dest, const Bitmap& src);
 
-  bool operator==(const Bitmap&) const = default;
+  // The same size and pixels.
+  bool operator==(const Bitmap& other) const;
 
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<Color> pixels_;
+  std::vector<Color> own_;  // empty over borrowed pixels
+  Color* data_ = nullptr;   // own_.data(), or the borrowed pixels
+  uint64_t version_ = 0;
 };
 
 }  // namespace morvask

@@ -16,6 +16,7 @@ struct TControl {
   int Left = 0, Top = 0, Width = 0, Height = 0;
   bool Visible = true;
   Rect Bounds() const { return {Left, Top, Left + Width, Top + Height}; }
+  bool operator==(const TControl&) const = default;
 };
 
 enum class TAlignment { LeftJustify, RightJustify, Center };
@@ -27,6 +28,7 @@ struct TLabel : TControl {
   TAlignment Alignment = TAlignment::LeftJustify;
   bool Transparent = true;  // otherwise the box is filled with Color
   morvask::Color Color = kButtonFace;
+  bool operator==(const TLabel&) const = default;
 };
 
 struct TStaticText : TLabel {};
@@ -36,15 +38,18 @@ struct TMemo : TControl {
   TFont Font;
   morvask::Color Color = kWhite;
   int LineHeight = 15;
+  bool operator==(const TMemo&) const = default;
 };
 
 struct TPanel : TControl {
   morvask::Color Color = kButtonFace;
+  bool operator==(const TPanel&) const = default;
 };
 
 // A bevel drawn as a single line along one edge of its box.
 struct TBevel : TControl {
   enum class TShape { BottomLine, LeftLine } Shape = TShape::BottomLine;
+  bool operator==(const TBevel&) const = default;
 };
 
 struct TImage : TControl {

@@ -25,6 +25,7 @@ struct TFont {
   int height = 12;
   bool cellHeight = false;
   Color color = kBlack;
+  bool operator==(const TFont&) const = default;
 };
 
 class FontEngine {

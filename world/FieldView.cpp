@@ -38,12 +38,10 @@ void TfmMain::DrawViewInto(Bitmap& canvas, int left, int top) const {
       const Rect cell{x, y, x + kChipSize, y + kChipSize};
       const int32_t t =
           (i == 7 && j == 6) ? 0 : TileAt(AddWrap(PlayerX, i - 7), AddWrap(PlayerY, j - 6));
-      if (t < 0) {
+      if (t < 0)
         canvas.FillRect(cell, kBlack);
-        continue;
-      }
-      if (t >= ilChips.Count() || !ilChips[t].whole) canvas.FillRect(cell, kWhite);
-      ilChips.Draw(canvas, x, y, t);
+      else
+        ilChips.DrawOnWhite(canvas, x, y, t);
     }
   }
 }

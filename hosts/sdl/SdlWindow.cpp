@@ -87,11 +87,33 @@ void SdlWindow::Size(int& width, int& height) const {
 }
 
 void SdlWindow::Present(const Bitmap& frame) {
+  Present(frame, {{0, 0, frame.Width(), frame.Height()}});
+}
+
+void SdlWindow::LendSurface(Session& session) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-  Surface source = SurfaceOver(frame);
-  if (!surface || !source) return;
-  SDL_BlitSurface(source.get(), nullptr, surface, nullptr);
-  SDL_UpdateWindowSurface(window_.get());
+  if (!surface || surface->pixels == session.Frame().Pixels().data()) return;
+  const TfmMain& form = session.Form();
+  if (surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->pitch != surface->w * 4 ||
+      surface->w != form.ClientWidth() || surface->h != form.ClientHeight())
+    return;
+  session.KeepFrameIn(static_cast<Color*>(surface->pixels), surface->w, surface->h);
+}
+
+void SdlWindow::Present(const Bitmap& frame, const std::vector<Rect>& rects) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (!surface || rects.empty()) return;
+  std::vector<SDL_Rect> parts;
+  for (const Rect& r : rects) parts.push_back({r.left, r.top, r.Width(), r.Height()});
+  if (surface->pixels != frame.Pixels().data()) {
+    Surface source = SurfaceOver(frame);
+    if (!source) return;
+    for (SDL_Rect part : parts) {
+      SDL_Rect to = part;  // a blit writes back what it clipped
+      SDL_BlitSurface(source.get(), &part, surface, &to);
+    }
+  }
+  SDL_UpdateWindowSurfaceRects(window_.get(), parts.data(), static_cast<int>(parts.size()));
 }
 
 void SdlWindow::ToggleFullscreen() {
@@ -125,9 +147,11 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
     for (const auto& error : session.Handle(handler)) ShowErrorBox(box, error);
     timer.Sync(session.Form().Timer);
     audio.Sync();
-    if (paint()) window.Present(session.Frame());
+    window.LendSurface(session);
+    if (paint()) window.Present(session.Frame(), session.Damage());
   };
   timer.Sync(session.Form().Timer);
+  window.LendSurface(session);
   paint();
   // Drawing into a window that is not mapped yet is thrown away.
   SDL_ShowWindow(window.Get());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Session.h"
 #include "hosts/sdl/SdlAudio.h"
@@ -21,8 +22,13 @@ class SdlWindow {
   // Opens the window (hidden until the first frame is ready).
   SdlWindow(const std::string& caption, int width, int height);
   SDL_Window* Get() const { return window_.get(); }
-  // Copies the frame into the window surface and shows it.
+  // Lends the window's memory to the session as the frame it keeps, when its
+  // size and pixel format allow (the first time, and again after a resize).
+  void LendSurface(Session& session);
+  // Shows the frame, or the given rectangles of it; a frame kept elsewhere
+  // than in the window's memory is copied there first.
   void Present(const Bitmap& frame);
+  void Present(const Bitmap& frame, const std::vector<Rect>& rects);
   // Client area in pixels.
   void Size(int& width, int& height) const;
   // Desktop fullscreen on or off; off gives back the size it had before.
