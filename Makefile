@@ -70,6 +70,8 @@ fuzz: fuzz-build
 bench: build
 	$(BUILD)/bench/morvask_bench --benchmark_min_time=0.2 --benchmark_repetitions=5
 	bench/startup.sh $(BUILD)
+	bench/keys.sh $(BUILD)
+	bench/lla-list.sh $(BUILD)
 	bench/credits.sh $(BUILD)
 	bench/play-start.sh $(BUILD)
 	bench/sound-idle.sh $(BUILD)

@@ -3,6 +3,7 @@
 // the directory (name, NUL, 32-bit size per entry), then the contents back to
 // back. Shared by the game's reader and the authors' `lla` tool.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,13 @@ std::optional<LlaLayout> ReadLlaLayout(int fd, int64_t fileSize);
 // large enough: an archive opened again costs no fresh memory. False for a
 // bad magic (the layout is then empty).
 bool ReadLlaLayout(int fd, int64_t fileSize, LlaLayout& layout);
+
+// The same rules and errors, but each entry handed to visit as it is read,
+// its name valid during the call only: an archive of any size is walked in
+// a little memory (for listing it).
+enum class LlaWalk { kBadMagic, kWhole, kCutShort };
+LlaWalk ForEachLlaEntry(int fd, int64_t fileSize,
+                        const std::function<void(const LlaEntry&)>& visit);
 
 // Whether an entry's contents lie wholly inside the data area of a file of
 // this size. A negative size earlier in the directory can move an offset

@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,12 +54,76 @@ int Usage(const std::string& why) {
   return 2;
 }
 
+// Whether a name prints as it stands: no control byte and no backslash
+// (Printable escapes those), eight bytes at a time.
+bool PrintsAsItStands(std::string_view name) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  auto zeroBytes = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+  for (size_t i = 0; i < name.size(); i += 8) {
+    uint64_t w = 0x2020202020202020ull;  // padding that asks for nothing
+    std::memcpy(&w, name.data() + i, std::min<size_t>(8, name.size() - i));
+    if (((w - 0x20 * kOnes) & ~w & kHigh) | zeroBytes(w ^ (0x7F * kOnes)) |
+        zeroBytes(w ^ ('\\' * kOnes)))
+      return false;
+  }
+  return true;
+}
+
+// Lines gather in a buffer written out in large pieces.
+class Listing {
+ public:
+  Listing() : buffer_(std::make_unique<char[]>(kSize)) {}
+
+  void Add(const LlaEntry& e) {
+    std::string escaped;
+    std::string_view name = e.name;
+    if (!PrintsAsItStands(name)) name = escaped = Printable(name);
+    // The name, two numbers of at most 20 characters and three separators.
+    if (static_cast<size_t>(end_ - used_) < name.size() + 43) {
+      Flush();
+      if (kSize < name.size() + 43) {
+        ok_ = ok_ && WriteAll(STDOUT_FILENO, name);
+        name = {};
+      }
+    }
+    used_ = std::copy(name.begin(), name.end(), used_);
+    *used_++ = '\t';
+    used_ = std::to_chars(used_, end_, e.offset).ptr;
+    *used_++ = '\t';
+    used_ = std::to_chars(used_, end_, e.size).ptr;
+    *used_++ = '\n';
+  }
+  // False when standard output refused the bytes.
+  bool Flush() {
+    ok_ = ok_ && WriteAll(STDOUT_FILENO, std::string_view(buffer_.get(), used_ - buffer_.get()));
+    used_ = buffer_.get();
+    return ok_;
+  }
+
+ private:
+  static constexpr size_t kSize = 64 << 10;
+  std::unique_ptr<char[]> buffer_;
+  char* used_ = buffer_.get();
+  char* const end_ = buffer_.get() + kSize;
+  bool ok_ = true;
+};
+
+// The directory is walked as it is read: no table of entries, no index.
 int List(const std::string& path) {
-  TLla archive;
-  if (auto f = OpenArchive(archive, path)) return Fail(*f);
-  for (const auto& e : archive.Entries())
-    std::cout << Printable(e.name) << '\t' << e.offset << '\t' << e.size << '\n';
-  return 0;
+  std::string why;
+  UniqueFd fd = OpenRegularFile(path, &why);
+  if (!fd) return Fail({path, why});
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) return Fail({path, ErrnoText()});
+  Listing listing;
+  LlaWalk walk;
+  try {
+    walk = ForEachLlaEntry(fd.Get(), st.st_size, [&](const LlaEntry& e) { listing.Add(e); });
+  } catch (const GameError&) {
+    return Fail({path, "damaged archive: header or directory cut short"});
+  }
+  if (walk == LlaWalk::kBadMagic) return Fail({path, "not an archive (bad magic)"});
+  return listing.Flush() ? 0 : Fail({"stdout", ErrnoText()});
 }
 
 int Extract(const std::string& path, const std::string& name, const char* out) {
