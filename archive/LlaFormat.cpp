@@ -20,7 +20,6 @@ int32_t LittleEndian32(const char* p) {
   return static_cast<int32_t>(v);
 }
 
-constexpr uint64_t kOnes = 0x0101010101010101ull;
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
 uint64_t Word(const char* p) {
