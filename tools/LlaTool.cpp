@@ -85,10 +85,18 @@ std::string Quoted(std::string_view name) {
 std::optional<std::string> UnsafeNameReason(std::string_view name) {
   if (name.empty()) return "empty name";
   if (name == "." || name == "..") return "name is \".\" or \"..\"";
-  if (name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
-    return "name holds \"/\", \"\\\" or NUL";
-  for (char c : name)
-    if (IsControl(static_cast<unsigned char>(c))) return "name holds a control character";
+  // A Shift-JIS pair may end in 0x5C ("ソ", "表"): only a lone byte is a separator.
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto b = static_cast<unsigned char>(name[i]);
+    if (IsLeadByte(b) && i + 1 < name.size() &&
+        IsTrailByte(static_cast<unsigned char>(name[i + 1]))) {
+      ++i;
+    } else if (b == '/' || b == '\\' || b == 0) {
+      return "name holds \"/\", \"\\\" or NUL";
+    } else if (IsControl(b)) {
+      return "name holds a control character";
+    }
+  }
   return std::nullopt;
 }
 

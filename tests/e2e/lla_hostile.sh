@@ -58,6 +58,18 @@ run check "$arc/unsafe-names.dat"
 expect_eq "$rc:$(grep -c 'unpack refuses it' "$work/out")" "1:7" "check reports unsafe names: $(cat "$work/out")"
 grep -q '"fine.txt"' "$work/out" && fail "fine name reported"
 
+# A Shift-JIS pair ending in 0x5C ("ソ", "表") is a letter, not a separator:
+# packed, checked clean and unpacked byte for byte.
+mkdir "$work/sjis" "$work/sjis-out"
+printf 'so' >"$work/sjis/$(printf '\x83\x5c.txt')" && printf 'hyo' >"$work/sjis/$(printf '\x95\x5c')"
+run pack "$work/sjis.dat" "$work/sjis"
+expect_eq "$rc:$(err)" "0:" "pack of Shift-JIS names"
+run check "$work/sjis.dat"
+expect_eq "$rc" 0 "check of Shift-JIS names: $(cat "$work/out")"
+run unpack "$work/sjis.dat" "$work/sjis-out"
+expect_eq "$rc:$(err)" "0:" "unpack of Shift-JIS names"
+diff -r "$work/sjis" "$work/sjis-out" || fail "Shift-JIS names did not come back"
+
 # pack: links are skipped with a warning, names that hide each other are
 # named, the inputs are streamed, and a killed pack leaves nothing behind.
 mkdir "$work/p" && printf 'secret' >"$work/outside/s"
