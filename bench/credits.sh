@@ -9,13 +9,7 @@ work=$(mktemp -d)
 source "$(dirname "$0")/../scripts/xvfb.bash"
 xvfb=
 pid=
-cleanup() {
-  set +e
-  if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null && wait "$pid"; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_xvfb_run pid' EXIT
 
 mkdir -p "$work/game/Morvask" "$work/src"
 printf 'a\r\n' >"$work/src/Map1.txt"

@@ -10,13 +10,7 @@ work=$(mktemp -d)
 source "$source_dir/scripts/xvfb.bash"
 xvfb=
 game=
-cleanup() {
-  set +e
-  if [[ -n "$game" ]]; then kill "$game" 2>/dev/null; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_xvfb_run game' EXIT
 
 start_xvfb "$work" -br
 export SDL_AUDIODRIVER=dummy

@@ -9,13 +9,7 @@ source "$(dirname "$0")/../scripts/xvfb.bash"
 source "$(dirname "$0")/../scripts/silent-wav.bash"
 xvfb=
 pid=
-cleanup() {
-  set +e
-  if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_xvfb_run pid' EXIT
 
 # A data folder whose first map starts music; a step to the
 # right dies, which stops it.

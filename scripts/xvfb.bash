@@ -26,3 +26,17 @@ stop_xvfb() {
   if [[ -n "${xvfb:-}" ]]; then kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null; fi
   xvfb=
 }
+
+# An EXIT trap for a script that runs programs on the private server:
+#   trap 'end_xvfb_run game' EXIT
+# ends the processes whose pids the named variables hold when it runs, then
+# the server, and removes $work.
+end_xvfb_run() {
+  set +e
+  local name
+  for name in "$@"; do
+    if [[ -n "${!name:-}" ]]; then kill "${!name}" 2>/dev/null && wait "${!name}" 2>/dev/null; fi
+  done
+  stop_xvfb
+  rm -rf "$work"
+}

@@ -8,15 +8,11 @@ source "$(dirname "$0")/xwindow.bash"
 
 xvfb=
 game=
-cleanup() {
-  set +e
-  if [[ -n "$game" ]]; then kill "$game" 2>/dev/null; fi
-  stop_xvfb
-  # KEEP_SHOTS=DIR keeps the screenshots, to look at the boxes.
+# KEEP_SHOTS=DIR keeps the screenshots, to look at the boxes.
+keep_shots() {
   if [[ -n "${KEEP_SHOTS:-}" ]]; then cp "$work"/*.png "$KEEP_SHOTS"/; fi
-  rm -rf "$work"
 }
-trap cleanup EXIT
+trap 'keep_shots; end_xvfb_run game' EXIT
 
 # Pixels in the GEOMETRY part of a screenshot that are not white.
 ink() {

@@ -9,14 +9,7 @@ source "$(dirname "$0")/xwindow.bash"
 xvfb=
 wm=
 game=
-cleanup() {
-  set +e
-  if [[ -n "$game" ]]; then kill "$game" 2>/dev/null; fi
-  if [[ -n "$wm" ]]; then kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_xvfb_run game wm' EXIT
 
 start_xvfb "$work" || fail "no X server"
 # The window manager keeps its files in the test's folder, not the user's.

@@ -8,13 +8,7 @@ source "$(dirname "$0")/xwindow.bash"
 
 xvfb=
 game=
-cleanup() {
-  set +e
-  if [[ -n "$game" ]]; then kill "$game" 2>/dev/null; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_xvfb_run game' EXIT
 
 # The build is up to date when tests run; a make above us must not lend its
 # job server to this one.

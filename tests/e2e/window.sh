@@ -6,13 +6,7 @@ source "$SOURCE/scripts/xvfb.bash"
 
 xvfb=
 game=
-cleanup() {
-  set +e
-  if [[ -n "$game" ]]; then kill "$game" 2>/dev/null; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_xvfb_run game' EXIT
 
 # Pixels of colour HEX (RRGGBB) in the GEOMETRY part of a screenshot.
 count() {

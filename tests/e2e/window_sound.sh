@@ -8,13 +8,7 @@ source "$SOURCE/scripts/silent-wav.bash"
 
 xvfb=
 game=
-cleanup() {
-  set +e
-  if [[ -n "$game" ]]; then kill "$game" 2>/dev/null; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_xvfb_run game' EXIT
 
 # A data folder of short sounds. adventure DEFS: its first
 # map, "aGSa", with these definitions.
