@@ -1,5 +1,6 @@
 #include "text/TextList.h"
 
+#include "text/CommaReader.h"
 #include "text/TextError.h"
 
 namespace morvask {
@@ -92,71 +93,11 @@ std::string_view TextList::ValueView(std::string_view key) const {
   return key.size() + 1 < line.size() ? line.substr(key.size() + 1) : std::string_view{};
 }
 
-namespace {
-
-bool IsBlank(unsigned char b) {
-  return b >= 1 && b <= 32;
-}
-
-// One character's length at pos: two bytes for a lead byte that has a follower.
-size_t CharLength(std::string_view text, size_t pos) {
-  return IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
-}
-
-void SkipBlanks(std::string_view text, size_t& pos) {
-  while (pos < text.size() && IsBlank(static_cast<unsigned char>(text[pos]))) ++pos;
-}
-
-// A quoted item starting at the opening quote: up to the next lone quote,
-// doubled quotes standing for one. Without a closing quote the item is the
-// rest of the text without its last byte.
-Bytes ReadQuoted(std::string_view text, size_t& pos) {
-  Bytes item;
-  size_t p = pos + 1;
-  while (p < text.size()) {
-    if (text[p] == '"') {
-      if (p + 1 < text.size() && text[p + 1] == '"') {
-        item += '"';
-        p += 2;
-        continue;
-      }
-      pos = p + 1;
-      return item;
-    }
-    size_t n = CharLength(text, p);
-    item.append(text.substr(p, n));
-    p += n;
-  }
-  pos = text.size();
-  if (!item.empty()) item.pop_back();
-  return item;
-}
-
-Bytes ReadPlain(std::string_view text, size_t& pos) {
-  size_t start = pos;
-  while (pos < text.size()) {
-    auto b = static_cast<unsigned char>(text[pos]);
-    if (IsBlank(b) || b == ',') break;
-    pos += CharLength(text, pos);
-  }
-  return Bytes(text.substr(start, pos - start));
-}
-
-}  // namespace
-
 void TextList::SetCommaText(std::string_view text) {
   Clear();
-  if (auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
-  size_t pos = 0;
-  SkipBlanks(text, pos);
-  while (pos < text.size()) {
-    items_.push_back(text[pos] == '"' ? ReadQuoted(text, pos) : ReadPlain(text, pos));
-    SkipBlanks(text, pos);
-    if (pos < text.size() && text[pos] == ',') {
-      ++pos;
-      SkipBlanks(text, pos);
-    }
-  }
+  CommaReader reader(text);
+  CommaItem item;
+  while (reader.Next(item)) items_.push_back(std::move(item.text));
 }
 
 namespace {

@@ -11,50 +11,6 @@
 namespace morvask {
 namespace {
 
-bool IsBlank(unsigned char b) {
-  return b >= 1 && b <= 32;
-}
-
-size_t CharLength(std::string_view text, size_t pos) {
-  return IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
-}
-
-void SkipBlanks(std::string_view text, size_t& pos) {
-  while (pos < text.size() && IsBlank(static_cast<unsigned char>(text[pos]))) ++pos;
-}
-
-Bytes ReadQuoted(std::string_view text, size_t& pos) {
-  Bytes item;
-  size_t p = pos + 1;
-  while (p < text.size()) {
-    if (text[p] == '"') {
-      if (p + 1 < text.size() && text[p + 1] == '"') {
-        item += '"';
-        p += 2;
-        continue;
-      }
-      pos = p + 1;
-      return item;
-    }
-    size_t n = CharLength(text, p);
-    item.append(text.substr(p, n));
-    p += n;
-  }
-  pos = text.size();
-  if (!item.empty()) item.pop_back();
-  return item;
-}
-
-Bytes ReadPlain(std::string_view text, size_t& pos) {
-  size_t start = pos;
-  while (pos < text.size()) {
-    auto b = static_cast<unsigned char>(text[pos]);
-    if (IsBlank(b) || b == ',') break;
-    pos += CharLength(text, pos);
-  }
-  return Bytes(text.substr(start, pos - start));
-}
-
 constexpr std::array<std::pair<std::string_view, Word>, 10> kWords{{
     {"Mes", Word::kMes},
     {"Enemy", Word::kEnemy},
@@ -102,22 +58,9 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view tail) {
 
 std::vector<RawItem> SplitItems(std::string_view text) {
   std::vector<RawItem> items;
-  if (auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
-  size_t pos = 0;
-  SkipBlanks(text, pos);
-  while (pos < text.size()) {
-    RawItem item;
-    item.quoted = text[pos] == '"';
-    item.text = item.quoted ? ReadQuoted(text, pos) : ReadPlain(text, pos);
-    SkipBlanks(text, pos);
-    if (pos < text.size() && text[pos] == ',') {
-      ++pos;
-      SkipBlanks(text, pos);
-    } else if (pos < text.size()) {
-      item.cutAtBlank = true;
-    }
-    items.push_back(std::move(item));
-  }
+  CommaReader reader(text);
+  CommaItem item;
+  while (reader.Next(item)) items.push_back(item);
   return items;
 }
 

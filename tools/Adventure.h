@@ -11,18 +11,13 @@
 #include <vector>
 
 #include "archive/Lla.h"
+#include "text/CommaReader.h"
 #include "text/TextList.h"
 
 namespace morvask {
 
 // One item of a comma list, with how it was written.
-struct RawItem {
-  Bytes text;
-  bool quoted = false;
-  // The item ended at a blank (or a closing quote) and the next item followed
-  // without a comma: the writer almost always meant one item.
-  bool cutAtBlank = false;
-};
+using RawItem = CommaItem;
 // The items of a comma list by the game's rules, noting how each ended.
 std::vector<RawItem> SplitItems(std::string_view text);
 
