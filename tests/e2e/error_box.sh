@@ -95,6 +95,10 @@ expect_eq "$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 
 timeout 20 xdotool windowfocus --sync "$box" || fail "cannot focus the error box"
 xdotool key Return
 eventually "Return did not close the box" box_gone
+# The box hands the keyboard back. SDL takes a focus X gives it only some
+# 200 ms later, and a key sent meanwhile can be lost: a player would not notice.
+game_focused() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$id" ]] && sleep 0.3; }
+eventually "the game did not get the keyboard back" game_focused
 moved() { import -window "$id" "$work/moved.png" && ! compare -metric AE "$work/after.png" "$work/moved.png" null: 2>/dev/null; }
 xdotool key Left
 eventually "the game did not go on after the box" moved
@@ -107,6 +111,7 @@ w=$(awk '/^ *Width:/ {print $2}' <<<"$geometry")
 h=$(awk '/^ *Height:/ {print $2}' <<<"$geometry")
 xdotool mousemove --window "$box" $((w - 56)) $((h - 21)) click 1
 eventually "a click on OK did not close the box" box_gone
+eventually "the game did not get the keyboard back after a click" game_focused
 
 # Ending the game while a box is up ends both.
 xdotool key Left Right
