@@ -28,33 +28,34 @@ MidiSource::MidiSource(const MidiSong& song, SoundFont& font, int rate)
 }
 
 void MidiSource::Send(const MidiEvent& e) {
+  const FluidSynth& fluid = synth_->Library();
   fluid_synth_t* s = synth_->Get();
   const int channel = e.status & 0x0F;
   switch (e.status & 0xF0) {
     case 0x80:
-      fluid_synth_noteoff(s, channel, e.data1);
+      fluid.fluid_synth_noteoff(s, channel, e.data1);
       break;
     case 0x90:
-      fluid_synth_noteon(s, channel, e.data1, e.data2);  // velocity 0 is a note-off
+      fluid.fluid_synth_noteon(s, channel, e.data1, e.data2);  // velocity 0 is a note-off
       break;
     case 0xA0:
-      fluid_synth_key_pressure(s, channel, e.data1, e.data2);
+      fluid.fluid_synth_key_pressure(s, channel, e.data1, e.data2);
       break;
     case 0xB0:
-      fluid_synth_cc(s, channel, e.data1, e.data2);
+      fluid.fluid_synth_cc(s, channel, e.data1, e.data2);
       break;
     case 0xC0:
-      fluid_synth_program_change(s, channel, e.data1);
+      fluid.fluid_synth_program_change(s, channel, e.data1);
       break;
     case 0xD0:
-      fluid_synth_channel_pressure(s, channel, e.data1);
+      fluid.fluid_synth_channel_pressure(s, channel, e.data1);
       break;
     case 0xE0:
-      fluid_synth_pitch_bend(s, channel, e.data1 | e.data2 << 7);
+      fluid.fluid_synth_pitch_bend(s, channel, e.data1 | e.data2 << 7);
       break;
     case 0xF0:
-      fluid_synth_sysex(s, e.sysex.data(), static_cast<int>(e.sysex.size()), nullptr, nullptr,
-                        nullptr, 0);
+      fluid.fluid_synth_sysex(s, e.sysex.data(), static_cast<int>(e.sysex.size()), nullptr, nullptr,
+                              nullptr, 0);
       break;
   }
 }
@@ -64,7 +65,7 @@ void MidiSource::SendDue() {
 }
 
 void MidiSource::Seek(int64_t frame) {
-  fluid_synth_system_reset(synth_->Get());
+  synth_->Library().fluid_synth_system_reset(synth_->Get());
   position_ = std::clamp<int64_t>(frame, 0, length_);
   next_ = 0;
   for (; next_ < events_.size() && events_[next_].frame < position_; ++next_)
@@ -77,7 +78,7 @@ void MidiSource::Render(float* out, int frames) {
     int64_t chunk = frames;
     if (next_ < events_.size()) chunk = std::min(chunk, events_[next_].frame - position_);
     const int n = static_cast<int>(chunk);
-    fluid_synth_write_float(synth_->Get(), n, out, 0, 2, out, 1, 2);
+    synth_->Library().fluid_synth_write_float(synth_->Get(), n, out, 0, 2, out, 1, 2);
     out += 2 * n;
     frames -= n;
     position_ += n;

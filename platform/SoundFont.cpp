@@ -8,9 +8,9 @@ namespace {
 // The synthesizer's messages would land on the player's terminal.
 void Quiet(int, const char*, void*) {}
 
-void SilenceSynthLog() {
+void SilenceSynthLog(const FluidSynth& fluid) {
   for (int level = 0; level < LAST_LOG_LEVEL; ++level)
-    fluid_set_log_function(level, Quiet, nullptr);
+    fluid.fluid_set_log_function(level, Quiet, nullptr);
 }
 
 }  // namespace
@@ -18,24 +18,30 @@ void SilenceSynthLog() {
 SoundFont::SoundFont(std::string path, int rate) : path_(std::move(path)), rate_(rate) {}
 
 SoundFont::~SoundFont() {
-  if (holder_) delete_fluid_synth(holder_);  // frees the soundfont with it
-  if (settings_) delete_fluid_settings(settings_);
+  if (holder_) library_->delete_fluid_synth(holder_);  // frees the soundfont with it
+  if (settings_) library_->delete_fluid_settings(settings_);
 }
 
 void SoundFont::Load() {
   if (sfont_) return;
   if (!failure_.empty()) throw std::runtime_error(failure_);
-  SilenceSynthLog();
-  settings_ = new_fluid_settings();
+  try {
+    library_ = std::make_unique<FluidSynth>();
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(failure_ = e.what());
+  }
+  const FluidSynth& fluid = *library_;
+  SilenceSynthLog(fluid);
+  settings_ = fluid.new_fluid_settings();
   if (!settings_) throw std::runtime_error(failure_ = "no memory for the synthesizer");
-  fluid_settings_setnum(settings_, "synth.sample-rate", rate_);
+  fluid.fluid_settings_setnum(settings_, "synth.sample-rate", rate_);
   // Every call comes under the mixer's lock; the synthesizer's own is waste.
-  fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
-  fluid_settings_setnum(settings_, "synth.gain", 0.5);
-  holder_ = new_fluid_synth(settings_);
-  const int id = holder_ ? fluid_synth_sfload(holder_, path_.c_str(), 0) : FLUID_FAILED;
+  fluid.fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
+  fluid.fluid_settings_setnum(settings_, "synth.gain", 0.5);
+  holder_ = fluid.new_fluid_synth(settings_);
+  const int id = holder_ ? fluid.fluid_synth_sfload(holder_, path_.c_str(), 0) : FLUID_FAILED;
   if (id == FLUID_FAILED) throw std::runtime_error(failure_ = "cannot read the soundfont " + path_);
-  sfont_ = fluid_synth_get_sfont_by_id(holder_, id);
+  sfont_ = fluid.fluid_synth_get_sfont_by_id(holder_, id);
 }
 
 std::unique_ptr<SoundFont::Synth> SoundFont::NewSynth() {
@@ -44,16 +50,16 @@ std::unique_ptr<SoundFont::Synth> SoundFont::NewSynth() {
 }
 
 SoundFont::Synth::Synth(std::shared_ptr<SoundFont> font) : font_(std::move(font)) {
-  synth_ = new_fluid_synth(font_->settings_);
+  synth_ = Library().new_fluid_synth(font_->settings_);
   if (!synth_) throw std::runtime_error("no memory for the synthesizer");
-  fluid_synth_add_sfont(synth_, font_->sfont_);
+  Library().fluid_synth_add_sfont(synth_, font_->sfont_);
 }
 
 SoundFont::Synth::~Synth() {
   // The soundfont belongs to the holder: take it back before the synthesizer
   // would free it.
-  fluid_synth_remove_sfont(synth_, font_->sfont_);
-  delete_fluid_synth(synth_);
+  Library().fluid_synth_remove_sfont(synth_, font_->sfont_);
+  Library().delete_fluid_synth(synth_);
 }
 
 }  // namespace morvask

@@ -2,10 +2,10 @@
 // The General MIDI instruments every MIDI player shares. The soundfont is
 // read once, on the first synthesizer asked for, and each synthesizer plays
 // from that one copy.
-#include <fluidsynth.h>
-
 #include <memory>
 #include <string>
+
+#include "platform/FluidSynth.h"
 
 namespace morvask {
 
@@ -26,6 +26,7 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
     Synth(const Synth&) = delete;
     Synth& operator=(const Synth&) = delete;
     fluid_synth_t* Get() const { return synth_; }
+    const FluidSynth& Library() const { return *font_->library_; }
 
    private:
     std::shared_ptr<SoundFont> font_;
@@ -33,14 +34,16 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
   };
   std::unique_ptr<Synth> NewSynth();
 
-  // Reads the soundfont if that was not tried yet; raises like NewSynth. A
-  // soundfont that failed once is not read again.
+  // Loads the synthesizer library and reads the soundfont if that was not
+  // tried yet; raises like NewSynth. A soundfont that failed once is not
+  // read again.
   void Load();
   bool Loaded() const { return sfont_ != nullptr; }
 
  private:
   std::string path_;
   int rate_;
+  std::unique_ptr<FluidSynth> library_;  // first, so it goes last
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* holder_ = nullptr;  // owns the soundfont; never plays
   fluid_sfont_t* sfont_ = nullptr;

@@ -2,22 +2,29 @@
 // before the program has necessarily painted it, so after the map we read one
 // pixel back until it shows the expected colour.
 //
-// Usage: first-frame NAME X Y RRGGBB -- COMMAND [ARGS...]
-// Prints "PID MAP_SECONDS FRAME_SECONDS" (from the fork) as soon as it knows,
-// then waits for the program and exits with its status, so the caller can end
-// it with a signal and still collect its exit. The program's own stdout goes
-// to stderr.
+// Usage: first-frame [--quit] NAME X Y RRGGBB -- COMMAND [ARGS...]
+// Prints "PID MAP_SECONDS FRAME_SECONDS CPU_SECONDS" (from the fork; the CPU
+// the program had used when its frame was seen) as soon as it knows, then
+// waits for the program and exits with its status, so the caller can end it
+// with a signal and still collect its exit. With --quit it ends the program
+// itself (SIGTERM) at its first frame and adds to the line the seconds to its
+// exit, the CPU seconds it used in all and its peak resident set in KB: a
+// whole start, first frame and exit. The program's own stdout goes to stderr.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -45,9 +52,33 @@ bool ShowsColour(Display* display, Window window, int x, int y, unsigned long rg
   return pixel == rgb;
 }
 
-int Collect(pid_t pid) {
+// CPU seconds a running process has used: its threads' own clocks to the
+// nanosecond, or the coarser ticks that also count threads already gone,
+// whichever is more.
+double CpuSeconds(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  unsigned long long nanos = 0;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator(proc + "/task", ec)) {
+    unsigned long long onCpu = 0;
+    if (std::ifstream(task.path() / "schedstat") >> onCpu) nanos += onCpu;
+  }
+  std::ifstream stat(proc + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  unsigned long long utime = 0, stime = 0;
+  const size_t end = line.rfind(')');  // the name may hold spaces
+  if (end != std::string::npos)
+    std::sscanf(line.c_str() + end + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu",
+                &utime, &stime);
+  const double ticks = static_cast<double>(utime + stime) / sysconf(_SC_CLK_TCK);
+  return std::max(nanos / 1e9, ticks);
+}
+
+int Collect(pid_t pid, rusage* usage = nullptr) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  rusage ignored{};
+  while (wait4(pid, &status, 0, usage ? usage : &ignored) < 0) {
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + WTERMSIG(status);
@@ -56,8 +87,10 @@ int Collect(pid_t pid) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool quit = argc > 1 && std::strcmp(argv[1], "--quit") == 0;
+  if (quit) --argc, ++argv;
   if (argc < 7 || std::strcmp(argv[5], "--") != 0) {
-    std::fprintf(stderr, "usage: first-frame NAME X Y RRGGBB -- COMMAND [ARGS...]\n");
+    std::fprintf(stderr, "usage: first-frame [--quit] NAME X Y RRGGBB -- COMMAND [ARGS...]\n");
     return 2;
   }
   const std::string name = argv[1];
@@ -95,7 +128,20 @@ int main(int argc, char** argv) {
       }
     }
     if (window && ShowsColour(display, window, x, y, rgb)) {
-      std::printf("%d %.4f %.4f\n", static_cast<int>(pid), mapped, seconds());
+      const double frame = seconds();
+      const double cpuAtFrame = CpuSeconds(pid);
+      if (quit) {
+        XCloseDisplay(display);
+        kill(pid, SIGTERM);
+        rusage usage{};
+        const int status = Collect(pid, &usage);
+        auto cpu = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+        std::printf("%d %.4f %.4f %.4f %.4f %.4f %ld\n", static_cast<int>(pid), mapped, frame,
+                    cpuAtFrame, seconds(), cpu(usage.ru_utime) + cpu(usage.ru_stime),
+                    usage.ru_maxrss);
+        return status;
+      }
+      std::printf("%d %.4f %.4f %.4f\n", static_cast<int>(pid), mapped, frame, cpuAtFrame);
       std::fflush(stdout);
       XCloseDisplay(display);
       return Collect(pid);

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <future>
 #include <iostream>
 #include <string_view>
 
@@ -60,22 +59,12 @@ struct SdlSubsystems {
   ~SdlSubsystems() { SDL_Quit(); }
 };
 
-// Finding and opening the faces takes about as long as SDL's start, so it
-// runs beside it; nothing else touches the engine until it is handed over.
-std::unique_ptr<FontEngine> OpenFonts() {
-  auto fonts = std::make_unique<FontEngine>();
-  for (std::string_view face : {kProportionalGothic, kFixedGothic, kSystemFace})
-    fonts->TextWidth("Morvask", TFont{std::string(face), 16, false, kBlack});
-  return fonts;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   const CommandLine line = ParseCommandLine(argc, argv);
   if (line.action != CommandLine::Action::kPlay) return Answer(line);
   // The window surface is far lighter than a GL renderer for our bitmaps.
-  auto fontsReady = std::async(std::launch::async, OpenFonts);
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SdlSubsystems sdl;
@@ -101,9 +90,11 @@ int main(int argc, char** argv) {
     window.SetIcon(session->Form().ilChips[0].picture);  // the hero
     if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0)
       throw std::runtime_error(std::string("no timer: ") + SDL_GetError());
-    std::unique_ptr<FontEngine> fonts = fontsReady.get();
-    session->Form().UseFonts(*fonts);
-    RunEventLoop(*session, *fonts, window, audio);
+    // The faces open as the first paint asks for them, on this thread: with
+    // a second thread glibc would lock every getc of Xlib's in SDL_Init.
+    FontEngine fonts;
+    session->Form().UseFonts(fonts);
+    RunEventLoop(*session, fonts, window, audio);
   } catch (const std::exception& e) {
     std::cerr << "morvask: " << e.what() << "\n";
     return 1;
