@@ -21,6 +21,9 @@ trap cleanup EXIT
 # -br: a black root, so the probe pixel is not already the window's colour.
 start_xvfb "$work" -br
 export SDL_AUDIODRIVER=dummy
+# The game notes in the player's cache where it found its faces: a first
+# start, before that note, is timed apart.
+export XDG_CACHE_HOME="$work/cache"
 
 # launch NAME PROGRAM: starts it under the watcher; sets pid, mapped, frame
 # (seconds from the fork to the window's map and to its first drawn frame)
@@ -52,6 +55,8 @@ wakeups() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches:/ {n += $2} END {
 peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
+whole Morvask "$build/morvask"
+first=$whole
 declare -A times cpus maps memory wholes
 for ((i = 0; i < runs; i++)); do
   # Interleaved, so a busy moment on the machine costs both alike.
@@ -93,6 +98,8 @@ judge "CPU time to the first frame" "$(median_of "${cpus[morvask]}")" "$(median_
 # run adds what each does after it (the game looks for pads) and at exit.
 judge "wall time to the window's map" "$(median_of "${maps[morvask]}")" "$(median_of "${maps[minimal]}")" ms 0
 judge "CPU time of a start to the first frame and exit" "$(median_of "${wholes[morvask]}")" \
+  "$(median_of "${wholes[minimal]}")" ms 0
+judge "CPU time of the very first start, the faces looked for by fontconfig" "$first" \
   "$(median_of "${wholes[minimal]}")" ms 0
 awk -v g="$(median_of "${memory[morvask]}")" -v m="$(median_of "${memory[minimal]}")" 'BEGIN {
   printf "  peak memory: morvask %.1f MB, minimal %.1f MB, difference %+.1f MB (goal <= +5.0 MB: %s)\n",

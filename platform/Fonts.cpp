@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/FaceMemo.h"
 #include "text/Encoding.h"
 
 namespace morvask {
@@ -107,11 +108,15 @@ Rect Intersect(Rect a, Rect b) {
 }  // namespace
 
 struct FontEngine::Impl {
-  // Declared first so the faces go before it.
+  explicit Impl(std::string faceMemo) : memo(std::move(faceMemo)) {}
+
+  FaceMemo memo;
+  // Declared before the faces so they go first.
   FtLibraryPtr library;
   FcConfigPtr config;
   std::array<FtFacePtr, kFamilyCount> faces;
   std::unordered_map<uint64_t, Glyph> glyphs;
+  std::unordered_map<uint64_t, int> advances;  // of glyphs measured, not drawn
 
   FT_Face Face(Family family) {
     FtFacePtr& face = faces[family];
@@ -126,6 +131,23 @@ struct FontEngine::Impl {
       Check(FT_Init_FreeType(&raw), "FT_Init_FreeType");
       library.reset(raw);
     }
+    if (auto known = memo.Find(info.pattern))
+      if (FtFacePtr face = NewFace(*known)) return face;
+    const FoundFace found = Match(info);
+    FtFacePtr face = NewFace(found);
+    if (!face) throw std::runtime_error("FreeType cannot open the font " + found.file);
+    memo.Remember(info.pattern, found);
+    return face;
+  }
+
+  FtFacePtr NewFace(const FoundFace& found) {
+    FT_Face raw = nullptr;
+    if (FT_New_Face(library.get(), found.file.c_str(), found.index, &raw) != 0) return nullptr;
+    return FtFacePtr(raw);
+  }
+
+  // What fontconfig finds for the family, or an error naming the package.
+  FoundFace Match(const FamilyInfo& info) {
     if (!config) {
       config.reset(FcInitLoadConfigAndFonts());
       if (!config) throw std::runtime_error("fontconfig could not load its configuration");
@@ -148,10 +170,7 @@ struct FontEngine::Impl {
       throw std::runtime_error(std::string("font \"") + info.pattern +
                                "\" not found; install the package " + info.package);
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
-    FT_Face raw = nullptr;
-    Check(FT_New_Face(library.get(), reinterpret_cast<const char*>(file), index, &raw),
-          "FT_New_Face");
-    return FtFacePtr(raw);
+    return {reinterpret_cast<const char*>(file), index};
   }
 
   Metrics MetricsFor(const TFont& font) {
@@ -170,14 +189,19 @@ struct FontEngine::Impl {
     return m;
   }
 
+  static uint64_t GlyphKey(Family family, int pixelSize, char32_t c) {
+    return uint64_t{family} << 56 | uint64_t(static_cast<uint32_t>(pixelSize)) << 24 | c;
+  }
+
   const Glyph& GlyphFor(Family family, int pixelSize, char32_t c) {
-    uint64_t key = uint64_t{family} << 56 | uint64_t(static_cast<uint32_t>(pixelSize)) << 24 | c;
-    auto [it, added] = glyphs.try_emplace(key);
+    auto [it, added] = glyphs.try_emplace(GlyphKey(family, pixelSize, c));
     if (added) it->second = Render(family, pixelSize, c);
     return it->second;
   }
 
-  Glyph Render(Family family, int pixelSize, char32_t c) {
+  // The face that has the character (the family's, else a fallback's), with
+  // its glyph loaded at the size.
+  FT_Face Load(Family family, int pixelSize, char32_t c) {
     FT_Face face = Face(family);
     FT_UInt index = FT_Get_Char_Index(face, c);
     for (Family fallback : kFallbacks) {
@@ -190,7 +214,24 @@ struct FontEngine::Impl {
     }
     Check(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)), "FT_Set_Pixel_Sizes");
     Check(FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP), "FT_Load_Glyph");
-    FT_GlyphSlot slot = face->glyph;
+    return face;
+  }
+
+  static int Advance(FT_GlyphSlot slot) { return static_cast<int>((slot->advance.x + 32) >> 6); }
+
+  // Measuring needs no picture: a size tried while fitting a text is only
+  // loaded, and drawn only if it is kept.
+  int AdvanceFor(Family family, int pixelSize, char32_t c) {
+    const uint64_t key = GlyphKey(family, pixelSize, c);
+    if (auto glyph = glyphs.find(key); glyph != glyphs.end()) return glyph->second.advance;
+    if (auto known = advances.find(key); known != advances.end()) return known->second;
+    const int advance = Advance(Load(family, pixelSize, c)->glyph);
+    advances.emplace(key, advance);
+    return advance;
+  }
+
+  Glyph Render(Family family, int pixelSize, char32_t c) {
+    FT_GlyphSlot slot = Load(family, pixelSize, c)->glyph;
     Check(FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL), "FT_Render_Glyph");
     const FT_Bitmap& bitmap = slot->bitmap;
     Glyph glyph;
@@ -198,7 +239,7 @@ struct FontEngine::Impl {
     glyph.top = slot->bitmap_top;
     glyph.width = static_cast<int>(bitmap.width);
     glyph.rows = static_cast<int>(bitmap.rows);
-    glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+    glyph.advance = Advance(slot);
     glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.rows);
     for (int y = 0; y < glyph.rows; ++y)
       std::copy_n(bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch, glyph.width,
@@ -220,7 +261,7 @@ struct FontEngine::Impl {
   }
 };
 
-FontEngine::FontEngine() : impl_(std::make_unique<Impl>()) {}
+FontEngine::FontEngine(std::string faceMemo) : impl_(std::make_unique<Impl>(std::move(faceMemo))) {}
 FontEngine::~FontEngine() = default;
 
 Rect FontEngine::TextOut(Bitmap& bitmap, Rect clip, int x, int y, std::string_view sjis,
@@ -260,7 +301,11 @@ Rect FontEngine::TextOut(Bitmap& bitmap, Rect clip, int x, int y, std::string_vi
 }
 
 int FontEngine::TextWidth(std::string_view sjis, const TFont& font) {
-  return Impl::Width(impl_->Layout(sjis, font, impl_->MetricsFor(font)));
+  const Family family = FamilyOf(font.face);
+  const int pixelSize = impl_->MetricsFor(font).pixelSize;
+  int width = 0;
+  for (char32_t c : SjisToUtf32(sjis)) width += impl_->AdvanceFor(family, pixelSize, c);
+  return width;
 }
 
 int FontEngine::CellHeight(const TFont& font) {

@@ -30,7 +30,9 @@ struct TFont {
 
 class FontEngine {
  public:
-  FontEngine();
+  // With a memo file the faces are looked for there first (FaceMemo), and
+  // what fontconfig finds is kept in it.
+  explicit FontEngine(std::string faceMemo = {});
   ~FontEngine();
   FontEngine(const FontEngine&) = delete;
   FontEngine& operator=(const FontEngine&) = delete;

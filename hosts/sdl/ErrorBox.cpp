@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hosts/sdl/ErrorBoxPicture.h"
+#include "platform/FaceMemo.h"
 #include "text/Encoding.h"
 
 namespace morvask {
@@ -235,7 +236,7 @@ void ShowErrorBox(const BoxParent& parent, const std::string& sjis, const std::s
     // The game's faces when it has them; else opened now, for this box only.
     std::unique_ptr<FontEngine> own;
     FontEngine* fonts = parent.fonts;
-    if (!fonts) fonts = (own = std::make_unique<FontEngine>()).get();
+    if (!fonts) fonts = (own = std::make_unique<FontEngine>(FaceMemo::DefaultFile())).get();
     ErrorBoxPicture picture(*fonts, sjis, DisplayDpi(parent.window), WidestBox(parent.window));
     Box box(parent, picture);
     if (!box) return;

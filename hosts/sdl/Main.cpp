@@ -12,6 +12,7 @@
 #include "hosts/sdl/CommandLine.h"
 #include "hosts/sdl/ErrorBox.h"
 #include "hosts/sdl/SdlWindow.h"
+#include "platform/FaceMemo.h"
 #include "text/Encoding.h"
 
 namespace {
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
       throw std::runtime_error(std::string("no timer: ") + SDL_GetError());
     // The faces open as the first paint asks for them, on this thread: with
     // a second thread glibc would lock every getc of Xlib's in SDL_Init.
-    FontEngine fonts;
+    FontEngine fonts(FaceMemo::DefaultFile());
     session->Form().UseFonts(fonts);
     RunEventLoop(*session, fonts, window, audio);
   } catch (const std::exception& e) {

@@ -1,0 +1,183 @@
+#include "platform/FaceMemo.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace morvask {
+namespace {
+
+constexpr std::string_view kHeader = "morvask faces 1\n";
+constexpr std::string_view kEnd = "--\n";
+
+// What fontconfig reads beyond the files: where it looks, and the language
+// its matches prefer.
+constexpr const char* kEnvironment[] = {"FONTCONFIG_FILE",
+                                        "FONTCONFIG_PATH",
+                                        "FONTCONFIG_SYSROOT",
+                                        "FC_LANG",
+                                        "LC_ALL",
+                                        "LC_CTYPE",
+                                        "LANG",
+                                        "HOME",
+                                        "XDG_CONFIG_HOME",
+                                        "XDG_CACHE_HOME",
+                                        "XDG_DATA_HOME"};
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// A path's size and change times, or "-" when it is not there.
+std::string FileStamp(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "-";
+  std::ostringstream out;
+  out << st.st_size << ' ' << st.st_mtim.tv_sec << '.' << st.st_mtim.tv_nsec << ' '
+      << st.st_ctim.tv_sec << '.' << st.st_ctim.tv_nsec << ' ' << st.st_ino;
+  return out.str();
+}
+
+// Memo lines are split at tabs and newlines: names holding them are not kept.
+bool Plain(std::string_view text) {
+  return text.find_first_of("\t\n") == std::string_view::npos;
+}
+
+std::string Escaped(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\t') c = ' ';
+  return text;
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (size_t start = 0;;) {
+    const size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab - start));
+    if (tab == std::string_view::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+}  // namespace
+
+FaceMemo::FaceMemo(std::string memo, std::vector<std::string> watched)
+    : memo_(std::move(memo)), watched_(std::move(watched)) {}
+
+std::vector<std::string> FaceMemo::FontconfigInputs() {
+  const std::string home = Env("HOME");
+  auto under = [](const std::string& variable, const std::string& fallback) {
+    return !variable.empty() ? variable : fallback;
+  };
+  const std::string config = under(Env("XDG_CONFIG_HOME"), home + "/.config") + "/fontconfig";
+  const std::string cache = under(Env("XDG_CACHE_HOME"), home + "/.cache") + "/fontconfig";
+  const std::string data = under(Env("XDG_DATA_HOME"), home + "/.local/share") + "/fonts";
+  std::vector<std::string> inputs = {
+      under(Env("FONTCONFIG_FILE"), "/etc/fonts/fonts.conf"),
+      "/etc/fonts",
+      "/etc/fonts/conf.d",
+      config,
+      config + "/fonts.conf",
+      config + "/conf.d",
+      home + "/.fonts.conf",
+      home + "/.fonts.conf.d",
+      "/var/cache/fontconfig",
+      cache,
+      home + "/.fontconfig",
+      "/usr/share/fonts",
+      "/usr/local/share/fonts",
+      data,
+      home + "/.fonts",
+  };
+  if (const std::string path = Env("FONTCONFIG_PATH"); !path.empty()) inputs.push_back(path);
+  return inputs;
+}
+
+std::string FaceMemo::DefaultFile() {
+  if (const std::string cache = Env("XDG_CACHE_HOME"); !cache.empty())
+    return cache + "/morvask/faces";
+  if (const std::string home = Env("HOME"); !home.empty()) return home + "/.cache/morvask/faces";
+  return "";
+}
+
+std::string FaceMemo::Stamp() const {
+  std::string stamp;
+  for (const char* name : kEnvironment)
+    stamp += std::string(name) + '=' + Escaped(Env(name)) + '\n';
+  for (const std::string& path : watched_) stamp += Escaped(path) + '\t' + FileStamp(path) + '\n';
+  return stamp;
+}
+
+void FaceMemo::Read() {
+  read_ = true;
+  if (memo_.empty()) return;
+  std::ifstream in(memo_, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string expected = std::string(kHeader) + Stamp() + std::string(kEnd);
+  if (text.compare(0, expected.size(), expected) != 0) return;
+  stamp_ = expected;
+  std::string_view rest = std::string_view(text).substr(expected.size());
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    if (end == std::string_view::npos) break;  // a line cut short: the rest is lost
+    const auto fields = Fields(rest.substr(0, end));
+    rest.remove_prefix(end + 1);
+    int index = 0;
+    if (fields.size() != 4 || fields[0].empty() || fields[1].empty()) continue;
+    auto [last, error] =
+        std::from_chars(fields[2].data(), fields[2].data() + fields[2].size(), index);
+    if (error != std::errc() || last != fields[2].data() + fields[2].size() || index < 0) continue;
+    entries_.push_back(
+        {std::string(fields[0]), {std::string(fields[1]), index}, std::string(fields[3])});
+  }
+}
+
+std::optional<FoundFace> FaceMemo::Find(std::string_view pattern) {
+  if (!read_) Read();
+  for (const Entry& e : entries_)
+    if (e.pattern == pattern && FileStamp(e.face.file) == e.fileStamp) return e.face;
+  return std::nullopt;
+}
+
+void FaceMemo::Remember(std::string_view pattern, const FoundFace& face) {
+  if (memo_.empty() || !Plain(pattern) || !Plain(face.file) || pattern.empty()) return;
+  if (!read_) Read();
+  // Found now, under what holds now (fontconfig may have just refreshed its
+  // caches): answers found under another state go.
+  const std::string stamp = std::string(kHeader) + Stamp() + std::string(kEnd);
+  if (stamp != stamp_) entries_.clear();
+  stamp_ = stamp;
+  std::erase_if(entries_, [&](const Entry& e) { return e.pattern == pattern; });
+  entries_.push_back({std::string(pattern), face, FileStamp(face.file)});
+  Write();
+}
+
+void FaceMemo::Write() const {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path target(memo_);
+  fs::create_directories(target.parent_path(), ec);
+  const fs::path temporary = target.string() + ".new" + std::to_string(::getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << stamp_;
+    for (const Entry& e : entries_)
+      out << e.pattern << '\t' << e.face.file << '\t' << e.face.index << '\t' << e.fileStamp
+          << '\n';
+    if (!out.flush()) {
+      out.close();
+      fs::remove(temporary, ec);
+      return;
+    }
+  }
+  fs::rename(temporary, target, ec);
+  if (ec) fs::remove(temporary, ec);
+}
+
+}  // namespace morvask
