@@ -5,6 +5,7 @@
 source "$(dirname "$0")/common.bash"
 source "$SOURCE/scripts/xvfb.bash"
 source "$SOURCE/scripts/silent-wav.bash"
+source "$(dirname "$0")/xwindow.bash"
 
 xvfb=
 game=
@@ -29,13 +30,10 @@ start_xvfb "$work" || fail "no X server"
 start() {
   SDL_AUDIODRIVER=$1 timeout 60 "$BUILD/morvask" --data "$work/game/Morvask" 2>"$work/game.err" &
   game=$!
-  id=
-  for _ in $(seq 300); do
-    id=$(xdotool search --name '^Morvask$' 2>/dev/null | head -1) && [[ -n "$id" ]] && break
-    sleep 0.05
-  done
-  [[ -n "$id" ]] || fail "no window: $(cat "$work/game.err")"
-  xdotool windowfocus --sync "$id"
+  # Focus only once the window is shown: the game names it before its first
+  # paint, and X refuses focus to a window not yet mapped.
+  wait_window "$game" "$work/game.err"
+  timeout 20 xdotool windowfocus --sync "$id" || fail "cannot focus window $id"
 }
 finish() {
   kill "$game"
