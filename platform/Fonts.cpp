@@ -115,6 +115,7 @@ struct FontEngine::Impl {
   FtLibraryPtr library;
   FcConfigPtr config;
   std::array<FtFacePtr, kFamilyCount> faces;
+  std::array<int, kFamilyCount> sizes{};  // each face's pixel size now set, 0 for none
   std::unordered_map<uint64_t, Glyph> glyphs;
   std::unordered_map<uint64_t, int> advances;  // of glyphs measured, not drawn
 
@@ -202,17 +203,23 @@ struct FontEngine::Impl {
   // The face that has the character (the family's, else a fallback's), with
   // its glyph loaded at the size.
   FT_Face Load(Family family, int pixelSize, char32_t c) {
-    FT_Face face = Face(family);
-    FT_UInt index = FT_Get_Char_Index(face, c);
+    Family used = family;
+    FT_UInt index = FT_Get_Char_Index(Face(family), c);
     for (Family fallback : kFallbacks) {
       if (index != 0 || fallback == family) continue;
-      FT_Face other = Face(fallback);
-      if (FT_UInt found = FT_Get_Char_Index(other, c)) {
-        face = other;
+      if (FT_UInt found = FT_Get_Char_Index(Face(fallback), c)) {
+        used = fallback;
         index = found;
       }
     }
-    Check(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)), "FT_Set_Pixel_Sizes");
+    FT_Face face = Face(used);
+    // Setting a size runs the face's hinting set-up program again, even for
+    // the size it has: that cost ten times the glyph itself.
+    if (sizes[used] != pixelSize) {
+      sizes[used] = 0;
+      Check(FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)), "FT_Set_Pixel_Sizes");
+      sizes[used] = pixelSize;
+    }
     Check(FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP), "FT_Load_Glyph");
     return face;
   }
