@@ -1,6 +1,7 @@
 #include "assets/Chips.h"
 
-#include <map>
+#include <array>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,15 +24,19 @@ std::vector<std::string_view> ArtLines(std::string_view text) {
   return lines;
 }
 
-std::map<char, Color> ReadPalette(std::string_view text) {
-  std::map<char, Color> palette;
+// Each letter's colour, looked up for every pixel of every chip at start.
+using Palette = std::array<std::optional<Color>, 256>;
+
+Palette ReadPalette(std::string_view text) {
+  Palette palette;
   for (auto line : ArtLines(text))
-    palette[line[0]] = std::stoul(std::string(line.substr(3, 6)), nullptr, 16);
+    palette[static_cast<unsigned char>(line[0])] =
+        std::stoul(std::string(line.substr(3, 6)), nullptr, 16);
   return palette;
 }
 
 // The art is checked by the tests; a bad file is a build-time mistake.
-Chip ReadChip(std::string_view text, const std::map<char, Color>& palette) {
+Chip ReadChip(std::string_view text, const Palette& palette) {
   Chip chip{Bitmap(kChipSize, kChipSize, kBlack),
             std::vector<uint8_t>(kChipSize * kChipSize, 0),
             {},
@@ -48,10 +53,9 @@ Chip ReadChip(std::string_view text, const std::map<char, Color>& palette) {
         chip.whole = false;
         continue;
       }
-      auto colour = palette.find(c);
-      if (colour == palette.end())
-        throw std::logic_error("chip art uses a colour not in the palette");
-      chip.picture.Row(y)[x] = colour->second;
+      const std::optional<Color>& colour = palette[static_cast<unsigned char>(c)];
+      if (!colour) throw std::logic_error("chip art uses a colour not in the palette");
+      chip.picture.Row(y)[x] = *colour;
     }
   }
   for (int y = 0; y < kChipSize; ++y) {

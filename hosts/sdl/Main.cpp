@@ -52,8 +52,8 @@ std::string TriedArchive() {
   return (std::filesystem::current_path(ec) / app_texts::kArchiveName).string();
 }
 
-// The timer is set up after the video: asked for together, SDL readies it
-// first and the window comes later.
+// Only the video here: the timer comes once the first frame is shown
+// (RunEventLoop), the pads and the sound when they are needed.
 struct SdlSubsystems {
   bool ok;
   SdlSubsystems() : ok(SDL_Init(SDL_INIT_VIDEO) == 0) {}
@@ -89,8 +89,6 @@ int main(int argc, char** argv) {
   try {
     SdlWindow window("Morvask", session->Form().ClientWidth(), session->Form().ClientHeight());
     window.SetIcon(session->Form().ilChips[0].picture);  // the hero
-    if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0)
-      throw std::runtime_error(std::string("no timer: ") + SDL_GetError());
     // The faces open as the first paint asks for them, on this thread: with
     // a second thread glibc would lock every getc of Xlib's in SDL_Init.
     FontEngine fonts(FaceMemo::DefaultFile());

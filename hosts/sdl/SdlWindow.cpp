@@ -24,8 +24,12 @@ Uint32 PushTimerEvent(Uint32 interval, void* param) {
 
 class TimerDriver {
  public:
+  // SDL's timer runs a thread of its own: started after the first frame, so
+  // the start before it runs single-threaded (glibc then takes no locks).
   TimerDriver() : type_(SDL_RegisterEvents(1)) {
     if (type_ == static_cast<Uint32>(-1)) throw std::runtime_error("no event type for the timer");
+    if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0)
+      throw std::runtime_error(std::string("no timer: ") + SDL_GetError());
   }
   ~TimerDriver() { Cancel(); }
   TimerDriver(const TimerDriver&) = delete;
@@ -132,7 +136,6 @@ void SdlWindow::SetIcon(const Bitmap& picture) {
 }
 
 void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAudio& audio) {
-  TimerDriver timer;
   const BoxParent box{window.Get(), &fonts, [&] { window.Present(session.Frame()); }};
   // A window too large for memory keeps its last picture; the game goes on.
   auto paint = [&] {
@@ -143,6 +146,14 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
       return false;
     }
   };
+  window.LendSurface(session);
+  paint();
+  // Drawing into a window that is not mapped yet is thrown away.
+  SDL_ShowWindow(window.Get());
+  window.Present(session.Frame());
+
+  TimerDriver timer;
+  timer.Sync(session.Form().Timer);
   auto handle = [&](const std::function<void(TfmMain&)>& handler) {
     for (const auto& error : session.Handle(handler)) ShowErrorBox(box, error);
     timer.Sync(session.Form().Timer);
@@ -150,12 +161,6 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
     window.LendSurface(session);
     if (paint()) window.Present(session.Frame(), session.Damage());
   };
-  timer.Sync(session.Form().Timer);
-  window.LendSurface(session);
-  paint();
-  // Drawing into a window that is not mapped yet is thrown away.
-  SDL_ShowWindow(window.Get());
-  window.Present(session.Frame());
 
   // Pads are looked for once the window is up; nothing waits for them.
   InputMap input;
