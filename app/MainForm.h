@@ -148,6 +148,8 @@ class TfmMain {
   // A Shift-JIS line for the warning sink, each once per event run.
   void Warn(const Bytes& line);
   void DrawViewInto(Bitmap& canvas, int left, int top) const;
+  void DrawCellsInto(Bitmap& canvas, int left, int top) const;
+  int32_t CellTile(int i, int j) const;
   void RollCredits();
   FontEngine& Fonts();
 

@@ -1,4 +1,8 @@
 // The field view: 15 × 13 cells around the hero, fitted into the field image.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "app/MainForm.h"
 #include "platform/Int32.h"
 
@@ -30,20 +34,58 @@ void FillAround(Bitmap& b, Rect inner, Color color) {
 
 // Every cell is painted whole (white under masked pixels and under indexes
 // without a picture, as on a new bitmap), so the view needs no clearing and
-// at the design size is drawn straight into the picture.
+// at the design size is drawn straight into the picture. The cells are
+// looked up first and the view then written a whole row of pixels at a
+// time, along the memory, rather than a cell of short rows at a time.
 void TfmMain::DrawViewInto(Bitmap& canvas, int left, int top) const {
+  if (left < 0 || top < 0 || left + kViewWidth > canvas.Width() ||
+      top + kViewHeight > canvas.Height())
+    return DrawCellsInto(canvas, left, top);
+  struct Cell {
+    const Bitmap* chip;  // its picture on white, or nullptr for one colour
+    Color fill;
+  };
+  std::array<Cell, kViewColumns> cells;
+  for (int j = 0; j < kViewRows; ++j) {
+    for (int i = 0; i < kViewColumns; ++i) {
+      const int32_t t = CellTile(i, j);
+      if (t < 0)
+        cells[i] = {nullptr, kBlack};
+      else if (t >= ilChips.Count())
+        cells[i] = {nullptr, kWhite};
+      else
+        cells[i] = {&ilChips[t].onWhite, 0};
+    }
+    for (int y = 0; y < kChipSize; ++y) {
+      Color* row = canvas.Row(top + j * kChipSize + y) + left;
+      for (const Cell& cell : cells) {
+        if (cell.chip)
+          std::memcpy(row, cell.chip->Row(y), kChipSize * sizeof(Color));
+        else
+          std::fill_n(row, kChipSize, cell.fill);
+        row += kChipSize;
+      }
+    }
+  }
+}
+
+// The same a cell at a time, clipped to the canvas.
+void TfmMain::DrawCellsInto(Bitmap& canvas, int left, int top) const {
   for (int i = 0; i < kViewColumns; ++i) {
     for (int j = 0; j < kViewRows; ++j) {
       const int x = left + kChipSize * i, y = top + kChipSize * j;
-      const Rect cell{x, y, x + kChipSize, y + kChipSize};
-      const int32_t t =
-          (i == 7 && j == 6) ? 0 : TileAt(AddWrap(PlayerX, i - 7), AddWrap(PlayerY, j - 6));
+      const int32_t t = CellTile(i, j);
       if (t < 0)
-        canvas.FillRect(cell, kBlack);
+        canvas.FillRect({x, y, x + kChipSize, y + kChipSize}, kBlack);
       else
         ilChips.DrawOnWhite(canvas, x, y, t);
     }
   }
+}
+
+// The tile of the view's cell (i, j); the hero's own cell shows chip 0.
+int32_t TfmMain::CellTile(int i, int j) const {
+  return (i == 7 && j == 6) ? 0 : TileAt(AddWrap(PlayerX, i - 7), AddWrap(PlayerY, j - 6));
 }
 
 void TfmMain::DrawField() {
