@@ -73,9 +73,14 @@ void BM_Extract16MB(benchmark::State& state) {
 }
 BENCHMARK(BM_Extract16MB);
 
+// An archive opened again: the reader reuses its buffers. Opened once
+// before timing, so the figure does not depend on how many runs share the
+// first one's fresh memory (BM_FirstOpen shows that).
 void BM_Open(benchmark::State& state) {
   std::string path = ArchiveFile(static_cast<int>(state.range(0)), 16);
   TLla archive;
+  archive.Open(path);
+  archive.Close();
   for (auto _ : state) {
     archive.Open(path);
     benchmark::DoNotOptimize(archive.Entries().data());
@@ -83,6 +88,18 @@ void BM_Open(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Open)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// A fresh reader each time, as a game opens its archive: its buffers are new
+// memory, faulted in page by page.
+void BM_FirstOpen(benchmark::State& state) {
+  std::string path = ArchiveFile(static_cast<int>(state.range(0)), 16);
+  for (auto _ : state) {
+    TLla archive;
+    archive.Open(path);
+    benchmark::DoNotOptimize(archive.Entries().data());
+  }
+}
+BENCHMARK(BM_FirstOpen)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // Open, then the two lookups after which the name index is built.
 void BM_OpenAndIndex(benchmark::State& state) {

@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
            "BM_OpenAndIndex/100000", "BM_ReadFile/100000"},
           {"Open per entry, 1,000,000 entries / 100,000 entries", "BM_Open/1000000",
            "BM_Open/100000", 1.5, 10},
+          {"A first Open (fresh buffers) per entry, 1,000,000 entries / 100,000 entries",
+           "BM_FirstOpen/1000000", "BM_FirstOpen/100000", 0, 10},
           {"Open and index per entry, 1,000,000 entries / 100,000 entries",
            "BM_OpenAndIndex/1000000", "BM_OpenAndIndex/100000", 0, 10},
           {"Find of random names, 1,000,000 entries / 1,000 entries (cold / warm)",
