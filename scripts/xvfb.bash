@@ -27,15 +27,28 @@ stop_xvfb() {
   xvfb=
 }
 
+# Whether process PID still runs (an ended child waits as a zombie until
+# reaped, and kill -0 still finds it).
+running() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
+}
+
 # An EXIT trap for a script that runs programs on the private server:
 #   trap 'end_xvfb_run game' EXIT
-# ends the processes whose pids the named variables hold when it runs, then
-# the server, and removes $work.
+# ends the processes whose pids the named variables hold when it runs (killed
+# outright if they linger 5 s: a trap must never hang), then the server, and
+# removes $work.
 end_xvfb_run() {
   set +e
-  local name
+  local name pid
   for name in "$@"; do
-    if [[ -n "${!name:-}" ]]; then kill "${!name}" 2>/dev/null && wait "${!name}" 2>/dev/null; fi
+    pid=${!name:-}
+    [[ -n "$pid" ]] || continue
+    kill "$pid" 2>/dev/null
+    for _ in {1..50}; do running "$pid" || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
   done
   stop_xvfb
   rm -rf "$work"

@@ -12,6 +12,7 @@
 #include "hosts/sdl/CommandLine.h"
 #include "hosts/sdl/ErrorBox.h"
 #include "hosts/sdl/SdlWindow.h"
+#include "hosts/sdl/XErrors.h"
 #include "platform/FaceMemo.h"
 #include "text/Encoding.h"
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
               << "); set DISPLAY to run the game in a window\n";
     return 1;
   }
+  LetWakeupsToClosedWindowsPass();
   SoundSystem sound;
   SdlAudio audio(sound);
   StartOptions options{line.dataFolder, static_cast<uint32_t>(std::time(nullptr)), &sound};

@@ -36,7 +36,11 @@ eventually() {
 # Ends the game with SIGTERM (a quit event) and expects a clean exit.
 end_game() {
   kill -TERM "$game"
-  local rc=0
+  local rc=0 deadline=$((SECONDS + 30))
+  while running "$game"; do
+    ((SECONDS < deadline)) || fail "the game did not end within 30 s of SIGTERM"
+    sleep 0.1
+  done
   wait "$game" || rc=$?
   game=
   expect_eq "$rc" 0 "exit status after SIGTERM"
