@@ -12,13 +12,7 @@ work=$(mktemp -d)
 source "$(dirname "$0")/../scripts/xvfb.bash"
 xvfb=
 pid=
-cleanup() {
-  set +e
-  if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null && wait "$pid"; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_xvfb_run pid' EXIT
 
 # The step benchmark's map: 64 x 64 mixed tiles, the hero in the middle.
 mkdir -p "$work/game/Morvask" "$work/src"

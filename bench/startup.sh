@@ -10,13 +10,7 @@ work=$(mktemp -d)
 source "$(dirname "$0")/../scripts/xvfb.bash"
 xvfb=
 pid=
-cleanup() {
-  set +e
-  if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'end_xvfb_run pid' EXIT
 
 # -br: a black root, so the probe pixel is not already the window's colour.
 start_xvfb "$work" -br
