@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
   // The window surface is far lighter than a GL renderer for our bitmaps.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  XErrorFilter xErrors;
   SdlSubsystems sdl;
   if (!sdl.ok || !UsableVideoDriver()) {
     std::cerr << "morvask: no display available ("
@@ -76,7 +77,6 @@ int main(int argc, char** argv) {
               << "); set DISPLAY to run the game in a window\n";
     return 1;
   }
-  LetWakeupsToClosedWindowsPass();
   SoundSystem sound;
   SdlAudio audio(sound);
   StartOptions options{line.dataFolder, static_cast<uint32_t>(std::time(nullptr)), &sound};

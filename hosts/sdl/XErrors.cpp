@@ -4,6 +4,8 @@
 #include <X11/Xproto.h>
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 namespace morvask {
 namespace {
 
@@ -20,15 +22,27 @@ int OnXError(Display* display, XErrorEvent* error) {
   return Previous() ? Previous()(display, error) : 0;
 }
 
+SetHandler SetterIn(void* xlib) {
+  return xlib ? reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler")) : nullptr;
+}
+
 }  // namespace
 
-void LetWakeupsToClosedWindowsPass() {
-  // SDL loads Xlib itself; we only look it up, never load it.
-  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  if (!xlib) return;
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetErrorHandler")))
-    Previous() = set(OnXError);
-  dlclose(xlib);
+void XErrorFilter::Unload::operator()(void* library) const {
+  dlclose(library);
+}
+
+XErrorFilter::XErrorFilter() {
+  // The same library SDL's X11 driver loads a moment later, so this costs
+  // nothing; with no X display SDL will not use it and it stays unloaded.
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return;
+  xlib_.reset(dlopen("libX11.so.6", RTLD_LAZY));
+  if (const SetHandler set = SetterIn(xlib_.get())) Previous() = set(OnXError);
+}
+
+XErrorFilter::~XErrorFilter() {
+  if (const SetHandler set = SetterIn(xlib_.get()); set && Previous()) set(Previous());
 }
 
 }  // namespace morvask
