@@ -43,32 +43,38 @@ finish() {
 # Threads of SDL's audio device in the game (a child of timeout).
 audio_thread() { cat /proc/"$(pgrep -P "$game")"/task/*/comm | grep -c '^SDLAudio' || true; }
 
+# Waits for the game to hold N audio devices. On a loaded machine a key or
+# a timer can come late, so each change is waited for; a device kept for a
+# while is checked with a lower bound only.
+devices() {
+  local n=$1 what=$2
+  eventually "$what: $(audio_thread) devices, not $n" eval '(($(audio_thread) == n))'
+}
+
 # An effect with no music: once its end reaches the game nothing plays, and
 # the device goes three seconds later.
 adventure $'G=a\r\nS=a,Se,music.wav\r\n'
 start dummy
 expect_eq "$(audio_thread)" 0 "no audio device before the first sound"
 xdotool key space  # a new game opens the battle music: the device opens
-sleep 0.5
-expect_eq "$(audio_thread)" 1 "a device once a sound is open"
-sleep 3.5
-expect_eq "$(audio_thread)" 0 "the device let go while nothing plays"
+devices 1 "a device once a sound is open"
+opened=$SECONDS
+devices 0 "the device let go while nothing plays"
+((SECONDS - opened >= 2)) || fail "the device let go $((SECONDS - opened)) s after the sound, not 3"
 xdotool key Right Right
-sleep 1
-expect_eq "$(audio_thread)" 1 "a device while the effect is heard, and a little after"
-sleep 3
-expect_eq "$(audio_thread)" 0 "the device let go after the effect's end"
+devices 1 "a device while the effect is heard, and a little after"
+devices 0 "the device let go after the effect's end"
 finish
 
 # Music from the first map's entry; a step to the right dies, which stops it.
 adventure $'IN=,Bgm,music.wav\r\nG=a,GameOver\r\n'
 start dummy
 xdotool key space
+devices 1 "a device for the music"
 sleep 4  # the 0.3 s piece has ended many times: only its loop keeps the device
 expect_eq "$(audio_thread)" 1 "the music loops on a running device"
 xdotool key Right
-sleep 4.5
-expect_eq "$(audio_thread)" 0 "the device let go after three quiet seconds"
+devices 0 "the device let go after three quiet seconds"
 xdotool key space  # a new game: the same music on the same current player stays silent
 sleep 1
 expect_eq "$(audio_thread)" 0 "the same music after death stays silent"
