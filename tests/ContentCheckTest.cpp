@@ -67,10 +67,10 @@ class ContentCheckTest : public ::testing::Test {
   static Entries Clean() {
     return {
         {"Enemy.txt", "スライム=m,5,3,1,2\n"},
-        {"Map1.txt", "hhhhh\nhaaDh\nhhhhh\n"},
+        {"Map1.txt", "hhhhh\nhaaDh\nhhEhh\n"},
         {"Map1Def.txt",
          "DefX=1\nDefY=1\nEnemy=10,スライム\nIN=,Bgm,town.mid,Mes,\"ようこそ むら へ\"\n"
-         "D=e,Jump,Cave,1,1\n"},
+         "D=e,Jump,Cave,1,1\nE=g,Ending\n"},
         {"Cave.txt", "hhhh\nhaUh\nhhhh\n"},
         {"CaveDef.txt", "DefX=1\nDefY=1\nU=f,Se,door.wav,Jump,Map1,2,1\n"},
     };
@@ -107,7 +107,7 @@ TEST_F(ContentCheckTest, EachFaultIsNamedWithItsEntryAndLine) {
     std::string expected;     // the start of the one warning
   };
   const std::vector<Case> cases = {
-      {"unreached map", "Map1Def.txt", "DefX=1\nDefY=1\nD=e,Mes,Hi\n",
+      {"unreached map", "Map1Def.txt", "DefX=1\nDefY=1\nD=e,Mes,Hi\nE=g,Ending\n",
        "CaveDef.txt: the map \"Cave\" is reached by no \"Jump\""},
       {"jump to nowhere", "CaveDef.txt", "DefX=1\nDefY=1\nU=f,Jump,Cellar\n",
        "CaveDef.txt:3: \"Jump\" to \"Cellar\": no such map"},
@@ -153,8 +153,7 @@ TEST_F(ContentCheckTest, EachFaultIsNamedWithItsEntryAndLine) {
       {"change to an empty byte", "CaveDef.txt",
        "DefX=1\nDefY=1\nU=f,Change,1,1,\"\",Jump,Map1,2,1\n",
        "CaveDef.txt:3: \"Change\" with an empty cell byte raises an error"},
-      {"message before the ending", "CaveDef.txt",
-       "DefX=1\nDefY=1\nU=f,Mes,Bye,Ending\nX=a,Jump,Map1,2,1\n",
+      {"message before the ending", "CaveDef.txt", "DefX=1\nDefY=1\nU=f,Mes,Bye,Ending\n",
        "CaveDef.txt:3: the message \"Bye\" comes just before \"Ending\""},
       {"message wider than the area", "CaveDef.txt",
        "DefX=1\nDefY=1\nU=f,Mes,\"あいうえお かきくけこ さしすせそ たちつてと なにぬねの "
@@ -190,11 +189,11 @@ TEST_F(ContentCheckTest, EncodingFaultsNameTheEntry) {
 
 TEST_F(ContentCheckTest, SoundFilesAreLookedForOnlyWithADataFolder) {
   Entries entries = Clean();
-  entries["Map1Def.txt"] = "DefX=1\nDefY=1\nIN=,Bgm,none.mid\nD=e,Jump,Cave,1,1\n";
+  entries["Map1Def.txt"] = "DefX=1\nDefY=1\nIN=,Bgm,none.mid\nD=e,Jump,Cave,1,1\nE=g,Ending\n";
   EXPECT_EQ(Check(entries, false), std::vector<std::string>{});
   EXPECT_EQ(Check(entries).size(), 1u);
   // Found as the game finds it: letter case aside, "\\" as a separator.
-  entries["Map1Def.txt"] = "DefX=1\nDefY=1\nIN=,Bgm,TOWN.MID\nD=e,Jump,Cave,1,1\n";
+  entries["Map1Def.txt"] = "DefX=1\nDefY=1\nIN=,Bgm,TOWN.MID\nD=e,Jump,Cave,1,1\nE=g,Ending\n";
   EXPECT_EQ(Check(entries), std::vector<std::string>{});
 }
 

@@ -10,6 +10,7 @@
 #include "platform/DataFile.h"
 #include "platform/Fonts.h"
 #include "text/Encoding.h"
+#include "tools/Routes.h"
 
 namespace morvask {
 namespace {
@@ -83,6 +84,7 @@ class Checker {
     for (const Map* map : a_.Maps()) CheckMap(*map);
     CheckLandings();
     CheckBattleMusic();
+    for (auto& w : CheckRoutes(a_)) warnings_.push_back(std::move(w));
     Sort();
     return std::move(warnings_);
   }
