@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
           {"Mixing one MIDI player, per second of sound (goal <= 15%)", "BM_MixMidiSecond", 1.0},
           {"Mixing one WAV player at the mixer's rate (goal <= 2%)", "BM_MixWavSecond/44100", 1.0},
           {"Mixing one WAV player at 22.05 kHz, resampled", "BM_MixWavSecond/22050", 1.0},
+          {"The route check of a 100-map adventure / 1 s (goal <= 100%)", "BM_Routes100Maps", 1.0},
+          {"The whole content check of that adventure / 1 s", "BM_ContentCheck100Maps", 1.0},
       });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
