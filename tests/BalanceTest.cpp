@@ -18,8 +18,28 @@
 namespace morvask {
 namespace {
 
-const std::string kData = MORVASK_BUILD_DIR "/Morvask";
+const std::filesystem::path kSources = MORVASK_FIXTURES "/../../data/archive";
 const std::string kRoute = MORVASK_FIXTURES "/bundled/route.txt";
+
+// The bundled adventure packed as the build packs it, without its sounds
+// (which only ever play or fail quietly).
+class BundledData {
+ public:
+  BundledData() {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const auto& file : std::filesystem::directory_iterator(kSources)) {
+      std::ifstream in(file.path(), std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      entries.emplace_back(file.path().filename().string(), test::Sjis(text.str()));
+    }
+    dir_.Write("Morvask.dat", test::ArchiveBytes(entries));
+  }
+  std::string Path() const { return dir_.Path().string(); }
+
+ private:
+  test::TempDir dir_;
+};
 
 // The bosses, the level their advisors name, and the weapon the hero has
 // by then.
@@ -41,9 +61,9 @@ struct Battle {
 // A game over the bundled adventure, every battle fought out with Enter.
 class Player {
  public:
-  explicit Player(uint32_t seed)
+  Player(const BundledData& data, uint32_t seed)
       : cwd_(std::filesystem::current_path()),
-        form_(StartOptions{kData, seed}, [](const std::string&) {}) {
+        form_(StartOptions{data.Path(), seed}, [](const std::string&) {}) {
     form_.FormKeyUp(VK_SPACE);
   }
   ~Player() { std::filesystem::current_path(cwd_); }
@@ -116,9 +136,10 @@ void Print(const std::string& figure, const std::string& value, const std::strin
 }
 
 TEST(BalanceTest, TheOpeningWithoutTheSwordReachesTheCave) {
+  const BundledData data;
   int reached = 0;
   for (uint32_t seed = 0; seed < 100; ++seed) {
-    Player player(seed);
+    Player player(data, seed);
     reached += player.Walk(kOpening) && player.Form().PlayerX == 2 && player.Form().PlayerY == 2;
   }
   Print("opening without the sword: reach the cave", std::to_string(reached) + " of 100",
@@ -127,8 +148,9 @@ TEST(BalanceTest, TheOpeningWithoutTheSwordReachesTheCave) {
 }
 
 TEST(BalanceTest, EachBossCostsAFairShareAtItsAdvisorsLevel) {
+  const BundledData data;
   for (const Boss& boss : kBosses) {
-    Player player(1);
+    Player player(data, 1);
     player.Form().SetWeapon(boss.weapon);
     player.Form().SetLevel(boss.level);
     const Battle b = player.Fight(test::Sjis(boss.name));
@@ -141,11 +163,12 @@ TEST(BalanceTest, EachBossCostsAFairShareAtItsAdvisorsLevel) {
 }
 
 TEST(BalanceTest, AStraightPlayMeetsEachBossNearItsLevelInAFairLength) {
+  const BundledData data;
   const std::string moves = RouteMoves();
   std::map<std::string, std::pair<int, int>> levels;  // lowest and highest per boss
   int fewestSteps = INT32_MAX, mostSteps = 0, fewestBattles = INT32_MAX, mostBattles = 0;
   for (uint32_t seed = 1; seed <= 20; ++seed) {
-    Player player(seed);
+    Player player(data, seed);
     const bool lived = player.Walk(moves);
     EXPECT_TRUE(lived) << "the hero died with seed " << seed << " after " << player.steps
                        << " steps at level " << player.Form().Level;
