@@ -164,6 +164,9 @@ class Router {
     if (auto cell = FirstCell(map, d))
       return "the event of " + Q(d.key) + " at " + Cell(cell->x, cell->y) +
              " never runs: no way leads to it";
+    if (ChangedInto(map, d))
+      return "the event of " + Q(d.key) +
+             " never runs: no way leads to the cells a \"Change\" turns into it";
     return "no cell holds " + Q(d.key) + ": its event never runs";
   }
 
@@ -171,13 +174,17 @@ class Router {
     for (int32_t y = 0; y < map.rows.Count(); ++y)
       for (int32_t x = 0; x < static_cast<int32_t>(map.rows[y].size()); ++x)
         if (DefinitionAt(map, static_cast<unsigned char>(map.rows[y][x])) == &d) return Pos{x, y};
-    // A cell a "Change" writes counts as held.
+    return std::nullopt;
+  }
+
+  // Whether a "Change" on the map writes the event's byte.
+  bool ChangedInto(const Map& map, const Definition& d) const {
     for (const auto& other : map.definitions)
       for (const auto& c : other.commands)
         if (c.word == Word::kChange && c.args.size() == 3 && !c.args[2].text.empty() &&
             DefinitionAt(map, static_cast<unsigned char>(c.args[2].text[0])) == &d)
-          return Pos{StrToIntDef(c.args[0].text, -1), StrToIntDef(c.args[1].text, -1)};
-    return std::nullopt;
+          return true;
+    return false;
   }
 
   std::vector<size_t> PlacesOf(const Map* map) const {
