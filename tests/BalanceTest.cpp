@@ -131,8 +131,9 @@ std::string RouteMoves() {
   return moves;
 }
 
+// Value and goal first: the figures' names hold Japanese, which pads unevenly.
 void Print(const std::string& figure, const std::string& value, const std::string& goal) {
-  std::printf("balance: %-52s %-14s goal %s\n", figure.c_str(), value.c_str(), goal.c_str());
+  std::printf("balance: %-12s goal %-14s %s\n", value.c_str(), goal.c_str(), figure.c_str());
 }
 
 TEST(BalanceTest, TheOpeningWithoutTheSwordReachesTheCave) {
