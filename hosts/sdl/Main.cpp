@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
   }
   SoundSystem sound;
   SdlAudio audio(sound);
-  StartOptions options{line.dataFolder, static_cast<uint32_t>(std::time(nullptr)), &sound};
+  StartOptions options{line.dataFolder, static_cast<uint32_t>(std::time(nullptr)), &sound,
+                       line.testStart};
   const int dpi = DisplayDpi();
   std::unique_ptr<Session> session;
   try {
