@@ -67,6 +67,7 @@ bool CommaReader::Next(CommaItem& item) {
     item.unclosed = !ReadQuoted(text_, pos_, item.text);
   else
     ReadPlain(text_, pos_, item.text);
+  item.end = pos_;
   SkipBlanks(text_, pos_);
   item.cutAtBlank = false;
   if (pos_ < text_.size() && text_[pos_] == ',') {

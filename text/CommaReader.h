@@ -17,6 +17,7 @@ struct CommaItem {
   // without a comma.
   bool cutAtBlank = false;
   size_t offset = 0;      // of its first byte (the opening quote) in the text
+  size_t end = 0;         // just past its last byte (the closing quote)
   bool unclosed = false;  // a quote opened it and none closes it
 };
 

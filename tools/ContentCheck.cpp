@@ -337,12 +337,7 @@ class Checker {
     const Bytes& entry = map.DefsEntry();
     defLine_ = map.defs[d.line - 1];
     valueStart_ = d.key.size() + 1;
-    for (const auto& item : d.items)
-      if (item.unclosed)
-        Warn(entry, d.line,
-             "the double quote opened here is never closed: the rest of the line, commands "
-             "and all, becomes one item",
-             At(item));
+    CheckQuotes(entry, d);
     if (!d.IsEntry() && d.Look() && !HasChip(*d.Look()))
       Warn(entry, d.line,
            "look " + Q(d.value.substr(0, 1)) + " of " + Q(d.key) + " gives no chip (" +
@@ -404,6 +399,30 @@ class Checker {
           break;
         default:
           break;
+      }
+    }
+  }
+
+  // A quote left open swallows what follows it: to the end of the line, or
+  // to the next opening quote, where text then follows the "closing" one.
+  void CheckQuotes(const Bytes& entry, const Definition& d) {
+    for (size_t i = 0; i < d.items.size(); ++i) {
+      const RawItem& item = d.items[i];
+      if (item.unclosed) {
+        Warn(entry, d.line,
+             "the double quote opened here is never closed: the rest of the line, commands "
+             "and all, becomes one item",
+             At(item));
+        return;
+      }
+      if (item.quoted && i + 1 < d.items.size() && d.items[i + 1].offset == item.end) {
+        Warn(entry, d.line,
+             "the double quote opened here closes only at column " +
+                 std::to_string(ColumnIn(defLine_, valueStart_ + item.end - 1)) +
+                 ", with text right after it: is a closing quote missing? " + Q(item.text) +
+                 " is one item",
+             At(item));
+        return;
       }
     }
   }
