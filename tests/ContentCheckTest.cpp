@@ -222,6 +222,23 @@ TEST_F(ContentCheckTest, LandingWithNowhereToGoBackStrandsTheHero) {
           "the map of \"Cave\": the hero would be stranded"});
 }
 
+TEST_F(ContentCheckTest, TheAdventuresOwnTextsAreChecked) {
+  Entries entries = Clean();
+  entries["Title.txt"] = "Maker\nTitle\n";
+  entries["Opening.txt"] = "はじまり\n";
+  entries["Weapon.txt"] = "3,ぼう\n";
+  entries["Credits.txt"] = "#おわり\n";
+  EXPECT_EQ(Check(entries), std::vector<std::string>{});
+  entries["Title.txt"] = "Maker\nTitle\nMore\n";
+  entries["Opening.txt"] = "1\n2\n3\n4\n5\n";
+  entries["Weapon.txt"] = "ぼう\n";
+  EXPECT_EQ(Check(entries),
+            (std::vector<std::string>{
+                "Title.txt:3: the title screen shows two lines: the maker's, then the title",
+                "Opening.txt:5: the message area shows 4 lines, so the first ones scroll away",
+                "Weapon.txt:1: the starting weapon is written POWER,NAME (its power counts as 0)"}));
+}
+
 TEST_F(ContentCheckTest, SoundFilesAreLookedForOnlyWithADataFolder) {
   Entries entries = Clean();
   entries["Map1Def.txt"] = "DefX=1\nDefY=1\nIN=,Bgm,none.mid\nD=e,Jump,Cave,1,1\n";

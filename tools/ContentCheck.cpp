@@ -116,6 +116,7 @@ class Checker {
     CheckEnemyTable();
     if (!a_.FindMap("Map1")) Warn("Map1.txt", 0, "missing: a new game starts on the map \"Map1\"");
     for (const Map* map : a_.Maps()) CheckMap(*map);
+    CheckOwnTexts();
     CheckLandings();
     CheckBattleMusic();
     Sort();
@@ -543,6 +544,46 @@ class Checker {
                std::to_string(kMessageLines) + ", so the first ones scroll away");
   }
 
+  // The optional entries that give an adventure its own texts.
+  void CheckOwnTexts() {
+    if (auto title = ReadEntry(a_.Archive(), "Title.txt")) {
+      TextList lines;
+      lines.LoadFromText(*title);
+      if (lines.Count() > 2)
+        Warn("Title.txt", 3, "the title screen shows two lines: the maker's, then the title");
+    }
+    if (auto opening = ReadEntry(a_.Archive(), "Opening.txt")) {
+      TextList lines;
+      lines.LoadFromText(*opening);
+      if (lines.Count() > kMessageLines)
+        Warn("Opening.txt", kMessageLines + 1,
+             "the message area shows " + std::to_string(kMessageLines) +
+                 " lines, so the first ones scroll away");
+      const TFont message{std::string(kProportionalGothic), 15, true, 0};
+      for (int i = 0; i < lines.Count(); ++i) CheckWidth("Opening.txt", i + 1, lines[i], message);
+    }
+    if (auto weapon = ReadEntry(a_.Archive(), "Weapon.txt")) {
+      TextList lines;
+      lines.LoadFromText(*weapon);
+      const auto items = SplitItems(lines.Count() > 0 ? lines[0] : Bytes());
+      if (items.empty() || !IsInteger(items[0].text))
+        Warn("Weapon.txt", 1, "the starting weapon is written POWER,NAME (its power counts as 0)");
+      const TFont font{std::string(kProportionalGothic), 12, false, 0};
+      if (items.size() > 1) CheckWidth("Weapon.txt", 1, items[1].text, font, kWeaponWidth);
+    }
+  }
+
+  void CheckWidth(std::string_view entry, int line, const Bytes& text, const TFont& font,
+                  int room = kMessageWidth) {
+    FontEngine* fonts = Fonts();
+    if (!fonts) return;
+    const int w = fonts->TextWidth(text, font);
+    if (w > room)
+      Warn(entry, line,
+           Q(text) + " is " + std::to_string(w) + " pixels wide; its place shows " +
+               std::to_string(room));
+  }
+
   // The font engine, opened on first use; nullptr where no font can be found.
   FontEngine* Fonts() {
     if (given_) return given_;
@@ -668,6 +709,8 @@ class Checker {
       order.push_back(FoldCase(Utf8(map->RowsEntry())));
       order.push_back(FoldCase(Utf8(map->DefsEntry())));
     }
+    for (const char* own : {"title.txt", "opening.txt", "weapon.txt", "credits.txt"})
+      order.push_back(own);
     auto rank = [&](const ContentWarning& w) {
       auto it = std::find(order.begin(), order.end(), FoldCase(w.entry));
       return it - order.begin();
