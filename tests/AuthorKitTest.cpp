@@ -20,9 +20,9 @@ class AuthorKitTest : public GameTest {
  protected:
   TfmMain& StartAt(const Entries& entries, const TestStart& start) {
     Start(entries);
-    form_ = std::make_unique<TfmMain>(
-        StartOptions{dir_.Path().string(), 1, nullptr, start},
-        [this](const std::string& line) { warnings_.push_back(line); });
+    form_ =
+        std::make_unique<TfmMain>(StartOptions{dir_.Path().string(), 1, nullptr, start},
+                                  [this](const std::string& line) { warnings_.push_back(line); });
     form_->FormKeyUp(VK_SPACE);
     return *form_;
   }
@@ -104,8 +104,8 @@ TEST_F(AuthorKitTest, ReloadKeepsTheHeroAndAFailedOneTheOldArchive) {
   Form().Hp = 4;
   Entries changed = kTwoMaps;
   changed[1].second = "hhhh\nhaJa\naaaa\n";
-  dir_.Write("Morvask.dat", ArchiveBytes({{"Map1.txt", changed[1].second},
-                                           {"Map1Def.txt", changed[2].second}}));
+  dir_.Write("Morvask.dat",
+             ArchiveBytes({{"Map1.txt", changed[1].second}, {"Map1Def.txt", changed[2].second}}));
   std::string why;
   ASSERT_TRUE(Form().ReloadArchive(why)) << why;
   EXPECT_EQ(Form().MapRows[0], "hhhh");

@@ -232,11 +232,12 @@ TEST_F(ContentCheckTest, TheAdventuresOwnTextsAreChecked) {
   entries["Title.txt"] = "Maker\nTitle\nMore\n";
   entries["Opening.txt"] = "1\n2\n3\n4\n5\n";
   entries["Weapon.txt"] = "ぼう\n";
-  EXPECT_EQ(Check(entries),
-            (std::vector<std::string>{
-                "Title.txt:3: the title screen shows two lines: the maker's, then the title",
-                "Opening.txt:5: the message area shows 4 lines, so the first ones scroll away",
-                "Weapon.txt:1: the starting weapon is written POWER,NAME (its power counts as 0)"}));
+  EXPECT_EQ(
+      Check(entries),
+      (std::vector<std::string>{
+          "Title.txt:3: the title screen shows two lines: the maker's, then the title",
+          "Opening.txt:5: the message area shows 4 lines, so the first ones scroll away",
+          "Weapon.txt:1: the starting weapon is written POWER,NAME (its power counts as 0)"}));
 }
 
 TEST_F(ContentCheckTest, SoundFilesAreLookedForOnlyWithADataFolder) {

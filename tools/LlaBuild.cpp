@@ -67,12 +67,11 @@ std::vector<std::pair<std::string, std::string>> ConvertTexts(const fs::path& di
     auto converted = Utf8ToSjis(utf8);
     if (auto* refusal = std::get_if<SjisRefusal>(&converted)) {
       const TextPlace at = PlaceOf(utf8, refusal->offset);
-      throw BuildError{file.string() + ":" + std::to_string(at.line) + ":" +
-                       std::to_string(at.column) + ": " +
-                       (refusal->invalidUtf8 ? "not UTF-8 text"
-                                             : "\"" + refusal->character +
-                                                   "\" cannot be written in Shift-JIS") +
-                       "; nothing was written"};
+      throw BuildError{
+          file.string() + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
+          (refusal->invalidUtf8 ? "not UTF-8 text"
+                                : "\"" + refusal->character + "\" cannot be written in Shift-JIS") +
+          "; nothing was written"};
     }
     texts.emplace_back(file.filename().string(), std::get<std::string>(converted));
   }

@@ -17,7 +17,8 @@ using namespace morvask;
 
 constexpr const char* kUsage =
     "usage: morvask-music NOTES OUT.mid|OUT.wav [--soundfont SF2]\n"
-    "       (a WAV is rendered through " MORVASK_SOUNDFONT " unless --soundfont says otherwise)\n"
+    "       (a WAV is rendered through " MORVASK_SOUNDFONT
+    " unless --soundfont says otherwise)\n"
     "       morvask-music --check [--soundfont SF2] NOTES...\n"
     "       morvask-music --measure FILE.wav...\n"
     "Makes a MIDI file, or a WAV file rendered through the soundfont, from a note list.\n"
