@@ -76,8 +76,35 @@ std::vector<const Landing*> LandingsOn(const Adventure& adventure, const Map& ma
   return on;
 }
 
-Bitmap AtlasPicture(const Adventure& adventure, const Map& map, const TImageList& chips,
-                    FontEngine& fonts) {
+namespace {
+
+constexpr Color kRulerBack = 0x202020;
+constexpr Color kRulerInk = 0xE0E0E0;
+constexpr Color kRulerTick = 0x808080;
+constexpr int kNumberEvery = 5;
+
+// Rulers along the top and the left: a tick at every cell, its number at
+// every fifth, so a place reads off the picture as "Jump" writes it.
+void DrawRulers(Bitmap& canvas, FontEngine& fonts, int columns, int rows) {
+  const int r = kAtlasRuler;
+  canvas.FillRect({0, 0, canvas.Width(), r}, kRulerBack);
+  canvas.FillRect({0, 0, r, canvas.Height()}, kRulerBack);
+  const TFont font{std::string(kFixedGothic), 11, false, kRulerInk};
+  for (int i = 0; i <= std::max(columns, rows); ++i) {
+    const int at = r + i * kChipSize;
+    const int tick = i % kNumberEvery == 0 ? r : r / 4;
+    if (i <= columns) canvas.FillRect({at, r - tick, at + 1, r}, kRulerTick);
+    if (i <= rows) canvas.FillRect({r - tick, at, r, at + 1}, kRulerTick);
+    if (i % kNumberEvery != 0) continue;
+    const std::string n = std::to_string(i);
+    if (i < columns)
+      fonts.TextOut(canvas, {at + 2, 0, at + kChipSize * kNumberEvery, r}, at + 3, 1, n, font);
+    if (i < rows) fonts.TextOut(canvas, {0, at + 1, r, at + kChipSize}, 1, at + 2, n, font);
+  }
+}
+
+Bitmap MapPicture(const Adventure& adventure, const Map& map, const TImageList& chips,
+                  FontEngine& fonts) {
   const int width = std::max(map.Width(), 1), height = std::max(map.rows.Count(), 1);
   Bitmap canvas(width * kChipSize, height * kChipSize, kBlack);
   for (int32_t y = 0; y < height; ++y)
@@ -112,6 +139,17 @@ Bitmap AtlasPicture(const Adventure& adventure, const Map& map, const TImageList
     Frame(canvas, CellRect(cell.first, cell.second, 6), 2, kLandingFrame);
     Label(canvas, fonts, cell.first, cell.second, label, kLandingFrame, Corner::kBottomRight);
   }
+  return canvas;
+}
+
+}  // namespace
+
+Bitmap AtlasPicture(const Adventure& adventure, const Map& map, const TImageList& chips,
+                    FontEngine& fonts) {
+  const Bitmap inner = MapPicture(adventure, map, chips, fonts);
+  Bitmap canvas(inner.Width() + kAtlasRuler, inner.Height() + kAtlasRuler, kBlack);
+  canvas.Draw(inner, kAtlasRuler, kAtlasRuler);
+  DrawRulers(canvas, fonts, std::max(map.Width(), 1), std::max(map.rows.Count(), 1));
   return canvas;
 }
 
