@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/GameFixture.h"
+#include "text/ToSjis.h"
 
 namespace morvask::test {
 namespace {
@@ -117,6 +118,52 @@ TEST_F(AuthorKitTest, ReloadKeepsTheHeroAndAFailedOneTheOldArchive) {
   EXPECT_EQ(why, "not an archive (bad magic)");
   EXPECT_EQ(Form().TileAt(0, 0), 8);  // the old archive plays on
   EXPECT_TRUE(Form().Archive.Find("Map1.txt"));
+}
+
+TEST(TestStartOptionsTest, ReadOrSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> options;
+    const char* error;  // nullptr: read
+  };
+  const std::vector<Case> cases = {
+      {{{"--map", "セナ"}, {"--at", "3,-4"}, {"--level", "10000"}, {"--weapon", "7,つるぎ"}},
+       nullptr},
+      {{{"--weapon", "7"}, {"--map", "Town"}}, nullptr},
+      {{{"--at", "3,4"}}, "--at, --level and --weapon need --map"},
+      {{{"--map", ""}}, "--map : the map has no name"},
+      {{{"--map", "T"}, {"--at", "3"}}, "--at 3: give the place as X,Y (column, row)"},
+      {{{"--map", "T"}, {"--level", "0"}}, "--level 0: a level is a number from 1 to 10000"},
+      {{{"--map", "T"}, {"--weapon", "x,Sword"}},
+       "--weapon x,Sword: give the weapon as POWER,NAME"},
+      {{{"--map", "😀"}}, "--map 😀: \"😀\" cannot be written in Shift-JIS"},
+  };
+  for (const auto& c : cases) {
+    std::optional<TestStart> start;
+    std::optional<std::string> error;
+    for (const auto& [option, value] : c.options)
+      if (!error) error = ReadTestStartOption(option, value, start);
+    if (!error) error = FinishTestStart(start);
+    EXPECT_EQ(error.value_or("read"), c.error ? c.error : "read") << c.options[0].second;
+  }
+  std::optional<TestStart> start;
+  ReadTestStartOption("--map", "セナ", start);
+  ReadTestStartOption("--weapon", "7,つるぎ", start);
+  EXPECT_EQ(start->map, Sjis("セナ"));
+  EXPECT_EQ(start->weaponName, Sjis("つるぎ"));
+  EXPECT_EQ(start->weaponPower, 7);
+}
+
+// Where a text stops being Shift-JIS, as an author's editor counts it.
+TEST(ToSjisTest, ConvertsOrNamesTheCharacterAndItsPlace) {
+  EXPECT_EQ(std::get<std::string>(Utf8ToSjis("Mes,\"むら\"\r\n")), Sjis("Mes,\"むら\"\r\n"));
+  const std::string text = "DefX=1\r\nIN=,Mes,\"むら😀\"\n";
+  const auto refusal = std::get<SjisRefusal>(Utf8ToSjis(text));
+  EXPECT_EQ(refusal.character, "😀");
+  EXPECT_FALSE(refusal.invalidUtf8);
+  const TextPlace at = PlaceOf(text, refusal.offset);
+  EXPECT_EQ(std::pair(at.line, at.column), std::pair(2, 12));
+  EXPECT_TRUE(std::get<SjisRefusal>(Utf8ToSjis("ab\xff")).invalidUtf8);
+  EXPECT_EQ(PlaceOf("a\rb\rc", 4).line, 3);  // a lone CR ends a line too
 }
 
 }  // namespace
