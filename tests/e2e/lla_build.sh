@@ -16,11 +16,14 @@ for f in Morvask.dat town.mid field.mid inn.wav ending.wav battle.wav; do
   [[ -s "$work/quest/Morvask/$f" ]] || fail "the example's $f was not made"
 done
 
-# One mistake at a time, in a fresh copy: ENTRY, the sed script, the message.
+# One mistake at a time, in a fresh copy of the texts (the music takes long
+# to make, and the check's word on its missing files is not looked at):
+# ENTRY, the sed script, the message.
 mistake() {
   local entry=$1 script=$2 expected=$3
   rm -rf "$work/src" "$work/out"
-  cp -r "$example" "$work/src"
+  mkdir "$work/src"
+  cp -r "$example/archive" "$work/src/"
   sed -i "$script" "$work/src/archive/$entry"
   build "$work/src" "$work/out"
   [[ $out == *"$expected"* ]] || fail "$entry [$script]: expected [$expected] in: $out"
