@@ -19,9 +19,11 @@ void Frame(Bitmap& canvas, Rect r, int width, Color color) {
   canvas.FillRect({r.right - width, r.top, r.right, r.bottom}, color);
 }
 
+// Cells stand right and below the rulers.
 Rect CellRect(int32_t x, int32_t y, int inset = 0) {
-  return {x * kChipSize + inset, y * kChipSize + inset, (x + 1) * kChipSize - inset,
-          (y + 1) * kChipSize - inset};
+  constexpr int r = kAtlasRuler;
+  return {r + x * kChipSize + inset, r + y * kChipSize + inset, r + (x + 1) * kChipSize - inset,
+          r + (y + 1) * kChipSize - inset};
 }
 
 enum class Corner { kTopLeft, kBottomLeft, kBottomRight, kTopRight };
@@ -103,16 +105,18 @@ void DrawRulers(Bitmap& canvas, FontEngine& fonts, int columns, int rows) {
   }
 }
 
-Bitmap MapPicture(const Adventure& adventure, const Map& map, const TImageList& chips,
-                  FontEngine& fonts) {
+}  // namespace
+
+Bitmap AtlasPicture(const Adventure& adventure, const Map& map, const TImageList& chips,
+                    FontEngine& fonts) {
   const int width = std::max(map.Width(), 1), height = std::max(map.rows.Count(), 1);
-  Bitmap canvas(width * kChipSize, height * kChipSize, kBlack);
+  Bitmap canvas(kAtlasRuler + width * kChipSize, kAtlasRuler + height * kChipSize, kBlack);
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x) {
       const int32_t chip = map.TileAt(x, y);
       if (chip < 0) continue;
       canvas.FillRect(CellRect(x, y), kWhite);
-      chips.Draw(canvas, x * kChipSize, y * kChipSize, chip);
+      chips.Draw(canvas, kAtlasRuler + x * kChipSize, kAtlasRuler + y * kChipSize, chip);
     }
   for (const auto& [x, y] : ChangedCells(map)) Frame(canvas, CellRect(x, y, 1), 1, kChangeFrame);
   for (int32_t y = 0; y < map.rows.Count(); ++y)
@@ -139,17 +143,7 @@ Bitmap MapPicture(const Adventure& adventure, const Map& map, const TImageList& 
     Frame(canvas, CellRect(cell.first, cell.second, 6), 2, kLandingFrame);
     Label(canvas, fonts, cell.first, cell.second, label, kLandingFrame, Corner::kBottomRight);
   }
-  return canvas;
-}
-
-}  // namespace
-
-Bitmap AtlasPicture(const Adventure& adventure, const Map& map, const TImageList& chips,
-                    FontEngine& fonts) {
-  const Bitmap inner = MapPicture(adventure, map, chips, fonts);
-  Bitmap canvas(inner.Width() + kAtlasRuler, inner.Height() + kAtlasRuler, kBlack);
-  canvas.Draw(inner, kAtlasRuler, kAtlasRuler);
-  DrawRulers(canvas, fonts, std::max(map.Width(), 1), std::max(map.rows.Count(), 1));
+  DrawRulers(canvas, fonts, width, height);
   return canvas;
 }
 
