@@ -37,6 +37,9 @@ void TfmMain::WalkBy(int dx, int dy) {
   if (t <= 0 || t > 7) {
     PlayerX = oldX;
     PlayerY = oldY;
+    // Put back on a map the event jumped to, the hero may stand nowhere.
+    if (GameState == Walking)
+      WarnOutside("the hero is put back where they came from", "the hero is stranded");
   } else if (!ran) {
     RollEncounter();
   }
@@ -54,8 +57,9 @@ void TfmMain::NewGame() {
   lbLogo1.Visible = false;
   lbLogo2.Visible = false;
   mmMes.Lines.Clear();
-  AddMessage(Bytes(app_texts::kAdventureBegins));
+  OpeningMessages();
   stWeapon.Caption = Bytes(app_texts::kClub);
+  StartingWeapon();
   MemoryStream stream;
   Archive.Extract("Enemy.txt", &stream);
   stream.Rewind();
@@ -67,7 +71,37 @@ void TfmMain::NewGame() {
   } catch (const std::exception&) {
     mpBattle.Enabled = false;
   }
-  LoadMap("Map1");
+  if (testStart_)
+    StartAt(*testStart_);
+  else
+    LoadMap("Map1");
+}
+
+// As if the hero had just arrived: the level's experience, the weapon, the
+// map's entry event, then the place.
+void TfmMain::StartAt(const TestStart& start) {
+  SetLevel(start.level);
+  const int64_t below = start.level - 1;
+  Exp = static_cast<int32_t>(10 * below * below);
+  lbEXP.Caption = IntToStr(Exp);
+  if (start.weaponPower) SetWeapon(*start.weaponPower);
+  if (!start.weaponName.empty()) stWeapon.Caption = start.weaponName;
+  LoadMap(start.map);
+  if (!Archive.Find(start.map + ".txt") && !Archive.Find(start.map + "Def.txt"))
+    Warn("--map \"" + start.map + "\": no such map (\"" + start.map + ".txt\")");
+  if (!start.at) return;
+  PlayerX = start.at->first;
+  PlayerY = start.at->second;
+  WarnOutside("--at", "the hero would be stranded");
+  DrawField();
+}
+
+void TfmMain::WarnOutside(const Bytes& how, std::string_view consequence) {
+  const bool inside = PlayerY >= 0 && PlayerY < MapRows.Count() && PlayerX >= 0 &&
+                      PlayerX < static_cast<int32_t>(MapRows[PlayerY].size());
+  if (inside) return;
+  Warn(how + ": (" + IntToStr(PlayerX) + ", " + IntToStr(PlayerY) + ") is outside the map \"" +
+       MapName + "\": " + Bytes(consequence));
 }
 
 void TfmMain::SetLevel(int32_t n) {

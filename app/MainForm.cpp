@@ -38,7 +38,7 @@ std::string ArchivePath(const std::string& folder) {
 }  // namespace
 
 TfmMain::TfmMain(const StartOptions& options, WarningSink warn)
-    : ilChips(TImageList::GameChips()), warn_(std::move(warn)) {
+    : ilChips(TImageList::GameChips()), warn_(std::move(warn)), testStart_(options.testStart) {
   if (!warn_)
     warn_ = [](const std::string& line) { std::cerr << "morvask: " << line << std::endl; };
   CreateControls();
@@ -52,6 +52,7 @@ TfmMain::TfmMain(const StartOptions& options, WarningSink warn)
   // The game runs on with empty texts, as its rules say; the author hears why.
   if (!Archive.Open(std::string(kArchiveName)))
     warn_(ArchivePath(options.dataFolder) + ": not an archive (bad magic); running without texts");
+  ApplyTitle();
 }
 
 void TfmMain::Warn(const Bytes& line) {

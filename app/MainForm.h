@@ -6,9 +6,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/TestStart.h"
 #include "archive/Lla.h"
 #include "assets/Chips.h"
 #include "battle/Random.h"
@@ -36,6 +38,7 @@ struct StartOptions {
   std::string dataFolder;        // the executable's folder + "Morvask"
   uint32_t seed = 0;             // the time in seconds, or a script's --seed
   SoundSystem* sound = nullptr;  // the host's sound; none: every sound fails to open
+  std::optional<TestStart> testStart = std::nullopt;  // every new game starts there
 };
 
 // Hears what a player would otherwise meet as a silent black screen (a
@@ -137,13 +140,32 @@ class TfmMain {
   int32_t EnemyHp = 0, EnemyAttack = 0, EnemyDefense = 0, EnemyExp = 0;
   int32_t CreditsOffset = 0;
   TRandom Random;
+  Bytes MapName;  // the map last loaded, as its "Jump" named it
+
+  // Reads the archive afresh and the current map from it, keeping the
+  // hero's place and figures. A new archive that cannot be read leaves the
+  // old one playing; false then, with why (UTF-8).
+  bool ReloadArchive(std::string& why);
 
  private:
   void CreateControls();
   void AddMessage(Bytes line) { mmMes.Lines.Add(std::move(line)); }
   void WalkBy(int dx, int dy);
+  void StartAt(const TestStart& start);
+  // Where a landing left the hero outside the map, the author hears it.
+  void WarnOutside(const Bytes& how, std::string_view consequence);
+  // The current map's rows, definitions and encounters read again, with no
+  // entry event: what a reload keeps the hero on.
+  void ReloadMapTexts();
+  // An optional entry of the adventure's own texts; nullopt when missing.
+  std::optional<TextList> AuthorText(std::string_view entry);
+  void ApplyTitle();
+  void StartingWeapon();
+  void OpeningMessages();
+  void FillCredits(TextList& lines);
   void LoadMapNested(const Bytes& name, Bytes& entry);
   void RunCommandList(TextList& list);
+  void Jump(TextList& list);
   int64_t CommandCost(const TextList& list) const;
   // A Shift-JIS line for the warning sink, each once per event run.
   void Warn(const Bytes& line);
@@ -165,6 +187,7 @@ class TfmMain {
   bool pictureIsCredits_ = false;
   FontEngine* fonts_ = nullptr;
   std::unique_ptr<FontEngine> ownFonts_;
+  std::optional<TestStart> testStart_;
 };
 
 }  // namespace morvask

@@ -16,6 +16,8 @@ std::string ErrorBoxText(const std::exception& error) {
 Session::Session(const StartOptions& options, int dpi) : form_(std::make_unique<TfmMain>(options)) {
   if (dpi != 96) form_->ScaleBy(dpi, 96);
   Handle([](TfmMain& form) { form.FormResize(); });
+  // Test-play begins at once, where the author asked.
+  if (options.testStart) Handle([](TfmMain& form) { form.NewGame(); });
 }
 
 std::vector<std::string> Session::Handle(const std::function<void(TfmMain&)>& handler) {

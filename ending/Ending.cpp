@@ -63,11 +63,20 @@ void TfmMain::StartEnding() {
   mmMes.Lines.Clear();
   if (!CreditLines) CreditLines = std::make_unique<TextList>();
   CreditLines->Clear();
-  for (std::string_view line : kCredits) CreditLines->Add(Bytes(line));
+  FillCredits(*CreditLines);
   CreditsOffset = imgField.Height;
   pictureIsCredits_ = false;  // the field's picture stays until the first tick
   Timer.SetInterval(kTickMs);
   Timer.SetEnabled(true);
+}
+
+// Credits.txt, when the adventure has one, holds its own lines.
+void TfmMain::FillCredits(TextList& lines) {
+  if (auto own = AuthorText("Credits.txt")) {
+    lines = std::move(*own);
+    return;
+  }
+  for (std::string_view line : kCredits) lines.Add(Bytes(line));
 }
 
 // One tick of the roll. The frame is the last one's pixels with its lines

@@ -34,6 +34,32 @@ int64_t TfmMain::CommandCost(const TextList& list) const {
   return cost;
 }
 
+// A jump the game cannot carry out is a black screen to the player; the
+// author hears why.
+void TfmMain::Jump(TextList& list) {
+  Bytes how = "\"Jump\"";
+  bool moved = false;
+  if (Has(list, 1)) {
+    const Bytes target = list[1];
+    if (!target.empty()) {
+      how += " to \"" + target + "\"";
+      moved = true;
+      LoadMap(target);
+      if (!Archive.Find(target + ".txt") && !Archive.Find(target + "Def.txt"))
+        Warn(how + ": no such map (\"" + target + ".txt\")");
+    }
+    list.Delete(1);
+  }
+  if (Has(list, 2)) {
+    PlayerX = StrToIntDef(list[1], PlayerX);
+    PlayerY = StrToIntDef(list[2], PlayerY);
+    list.Delete(2);
+    list.Delete(1);
+    moved = true;
+  }
+  if (moved) WarnOutside(how + " lands", "the hero is put back where they came from");
+}
+
 void TfmMain::RunCommandList(TextList& list) {
   while (!list.Empty()) {
     if (budget_.Exhausted()) throw RunawayEvent("more work than one key may ask for");
@@ -55,16 +81,7 @@ void TfmMain::RunCommandList(TextList& list) {
         list.Clear();
       }
     } else if (word == "Jump") {
-      if (Has(list, 1)) {
-        if (!list[1].empty()) LoadMap(list[1]);
-        list.Delete(1);
-      }
-      if (Has(list, 2)) {
-        PlayerX = StrToIntDef(list[1], PlayerX);
-        PlayerY = StrToIntDef(list[2], PlayerY);
-        list.Delete(2);
-        list.Delete(1);
-      }
+      Jump(list);
     } else if (word == "Yado") {
       Hp = MaxHp;
       lbHP.Caption = IntToStr(Hp);

@@ -1,5 +1,6 @@
 // The authors' reading of an adventure: items and commands as the game takes
 // them, and the warnings of `lla check --content`.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -110,10 +111,10 @@ TEST_F(ContentCheckTest, EachFaultIsNamedWithItsEntryAndLine) {
       {"unreached map", "Map1Def.txt", "DefX=1\nDefY=1\nD=e,Mes,Hi\nE=g,Ending\n",
        "CaveDef.txt: the map \"Cave\" is reached by no \"Jump\""},
       {"jump to nowhere", "CaveDef.txt", "DefX=1\nDefY=1\nU=f,Jump,Cellar\n",
-       "CaveDef.txt:3: \"Jump\" to \"Cellar\": no such map"},
+       "CaveDef.txt:3:10: \"Jump\" to \"Cellar\": no such map"},
       {"unknown enemy in an event", "CaveDef.txt",
        "DefX=1\nDefY=1\nU=f,Enemy,ドラゴン,Jump,Map1,2,1\n",
-       "CaveDef.txt:3: enemy \"ドラゴン\" is not in Enemy.txt"},
+       "CaveDef.txt:3:11: enemy \"ドラゴン\" is not in Enemy.txt"},
       {"unknown enemy in encounters", "CaveDef.txt",
        "DefX=1\nDefY=1\nEnemy=5,Rat\nU=f,Jump,Map1,2,1\n",
        "CaveDef.txt:3: encounter enemy \"Rat\" is not in Enemy.txt"},
@@ -134,14 +135,14 @@ TEST_F(ContentCheckTest, EachFaultIsNamedWithItsEntryAndLine) {
       {"start on a wall", "CaveDef.txt", "DefX=0\nDefY=1\nU=f,Jump,Map1,2,1\n",
        "CaveDef.txt:1: the start (0, 1) is on a blocking cell (chip 8)"},
       {"landing on a wall", "CaveDef.txt", "DefX=1\nDefY=1\nU=f,Jump,Map1,4,1\n",
-       "CaveDef.txt:3: \"Jump\" lands on (4, 1) of \"Map1\", on a blocking cell"},
+       "CaveDef.txt:3:5: \"Jump\" lands on (4, 1) of \"Map1\", on a blocking cell"},
       {"missing sound file", "CaveDef.txt", "DefX=1\nDefY=1\nU=f,Se,gong.wav,Jump,Map1,2,1\n",
-       "CaveDef.txt:3: \"Se\" \"gong.wav\": no such file"},
+       "CaveDef.txt:3:8: \"Se\" \"gong.wav\": no such file"},
       {"sound file outside the data folder", "CaveDef.txt",
        "DefX=1\nDefY=1\nU=f,Se,../door.wav,Jump,Map1,2,1\n",
-       "CaveDef.txt:3: \"Se\" \"../door.wav\": no such file in"},
+       "CaveDef.txt:3:8: \"Se\" \"../door.wav\": no such file in"},
       {"word in the wrong case", "CaveDef.txt", "DefX=1\nDefY=1\nU=f,mes,Hi,Jump,Map1,2,1\n",
-       "CaveDef.txt:3: \"mes\" is not a command"},
+       "CaveDef.txt:3:5: \"mes\" is not a command: did you mean \"Mes\"?"},
       {"jump eating commands", "CaveDef.txt", "DefX=1\nDefY=1\nU=f,Jump,Map1,Mes,Hi\n",
        "CaveDef.txt:3: \"Jump\" takes the two items after its map"},
       {"entry event without its comma", "CaveDef.txt",
@@ -152,13 +153,30 @@ TEST_F(ContentCheckTest, EachFaultIsNamedWithItsEntryAndLine) {
        "CaveDef.txt:3: \"Mes\" and what follows never run"},
       {"change to an empty byte", "CaveDef.txt",
        "DefX=1\nDefY=1\nU=f,Change,1,1,\"\",Jump,Map1,2,1\n",
-       "CaveDef.txt:3: \"Change\" with an empty cell byte raises an error"},
+       "CaveDef.txt:3:5: \"Change\" with an empty cell byte raises an error"},
       {"message before the ending", "CaveDef.txt", "DefX=1\nDefY=1\nU=f,Mes,Bye,Ending\n",
        "CaveDef.txt:3: the message \"Bye\" comes just before \"Ending\""},
       {"message wider than the area", "CaveDef.txt",
        "DefX=1\nDefY=1\nU=f,Mes,\"あいうえお かきくけこ さしすせそ たちつてと なにぬねの "
        "はひふへほ\",Jump,Map1,2,1\n",
        "CaveDef.txt:3: the message \"あいうえお"},
+      {"misspelt command", "CaveDef.txt",
+       "DefX=1\nDefY=1\nU=f,Se,door.wav,Chnage,,,a,Jump,Map1,2,1\n",
+       "CaveDef.txt:3:17: \"Chnage\" is not a command: did you mean \"Change\"?"},
+      {"jump with one coordinate", "CaveDef.txt", "DefX=1\nDefY=1\nU=f,Jump,Map1,2\n",
+       "CaveDef.txt:3:5: \"Jump\" to \"Map1\" has one coordinate, \"2\""},
+      {"change without a chip", "CaveDef.txt", "DefX=1\nDefY=1\nU=f,Change,7,3,\n",
+       "CaveDef.txt:3:5: \"Change\" takes a column, a row and a cell byte"},
+      {"message without a text", "CaveDef.txt", "DefX=1\nDefY=1\nU=f,Jump,Map1,2,1,Mes\n",
+       "CaveDef.txt:3:19: \"Mes\" takes an item after it and has none"},
+      {"unclosed quote", "CaveDef.txt", "DefX=1\nDefY=1\nU=f,Mes,\"くらい,Jump,Map1,2,1\n",
+       "CaveDef.txt:3:9: the double quote opened here is never closed"},
+      {"enemy with too many numbers", "Enemy.txt", "スライム=m,5,3,1,2,9,9\n",
+       "Enemy.txt:1:16: enemy \"スライム\" has 6 numbers after its look; it takes four"},
+      {"enemy with too few numbers", "Enemy.txt", "スライム=m,5,3,1\n",
+       "Enemy.txt:1:13: enemy \"スライム\" has 3 numbers after its look; it takes four"},
+      {"row cut short", "Cave.txt", "hhhh\nhaU\nhhhh\n",
+       "Cave.txt:2:4: row 1 is 3 cells long and the map 4 wide"},
       {"more lines than the area shows", "CaveDef.txt",
        "DefX=1\nDefY=1\nU=f,Mes,1,Mes,2,Mes,3,Mes,4,Mes,5,Jump,Map1,2,1\n",
        "CaveDef.txt:3: the event adds 5 message lines"},
@@ -184,7 +202,42 @@ TEST_F(ContentCheckTest, EncodingFaultsNameTheEntry) {
   entries.erase("Enemy.txt");
   auto broken = Check(entries, true, {{"Enemy.txt", Sjis("スライム=m\n") + "\x85\x40=m\n"}});
   ASSERT_EQ(broken.size(), 1u) << ::testing::PrintToString(broken);
-  EXPECT_EQ(broken[0], "Enemy.txt:2: not valid Shift-JIS text");
+  // Its first line, short of numbers, is not judged: the entry reads as garbage.
+  EXPECT_EQ(broken[0],
+            "Enemy.txt:2:1: not valid Shift-JIS text: the rest of this entry is not checked");
+}
+
+// A landing in a wall puts the hero back where they stepped from, which a
+// smaller map may not have.
+TEST_F(ContentCheckTest, LandingWithNowhereToGoBackStrandsTheHero) {
+  Entries entries = Clean();
+  entries["Map1.txt"] = "hhhhhhh\nhaaaaDh\nhhhhhhh\n";
+  entries["Map1Def.txt"] = "DefX=1\nDefY=1\nIN=,Bgm,town.mid\nD=e,Jump,Cave,0,0\n";
+  // The route check has its say about this adventure too; the landing is one line of it.
+  EXPECT_THAT(
+      Check(entries),
+      ::testing::Contains(
+          "Map1Def.txt:4:5: \"Jump\" lands on (0, 0) of \"Cave\", on a blocking cell (chip 8): "
+          "the hero is put back at the coordinates they came from, and (4, 1) is outside "
+          "the map of \"Cave\": the hero would be stranded"));
+}
+
+TEST_F(ContentCheckTest, TheAdventuresOwnTextsAreChecked) {
+  Entries entries = Clean();
+  entries["Title.txt"] = "Maker\nTitle\n";
+  entries["Opening.txt"] = "はじまり\n";
+  entries["Weapon.txt"] = "3,ぼう\n";
+  entries["Credits.txt"] = "#おわり\n";
+  EXPECT_EQ(Check(entries), std::vector<std::string>{});
+  entries["Title.txt"] = "Maker\nTitle\nMore\n";
+  entries["Opening.txt"] = "1\n2\n3\n4\n5\n";
+  entries["Weapon.txt"] = "ぼう\n";
+  EXPECT_EQ(
+      Check(entries),
+      (std::vector<std::string>{
+          "Title.txt:3: the title screen shows two lines: the maker's, then the title",
+          "Opening.txt:5: the message area shows 4 lines, so the first ones scroll away",
+          "Weapon.txt:1: the starting weapon is written POWER,NAME (its power counts as 0)"}));
 }
 
 TEST_F(ContentCheckTest, SoundFilesAreLookedForOnlyWithADataFolder) {

@@ -116,7 +116,10 @@ TEST_F(GameTest, EntryEventsThatMultiplyTheirWorkAreBounded) {
   EXPECT_GT(lines.size(), 20u);
   EXPECT_LT(lines.size(), 10000u);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "after"), 0);
-  EXPECT_EQ(warnings_.back(), "M0: map loads stopped: more work than one key may ask for");
+  // Said once; the hero, put back on a map with no rows, is said stranded too.
+  EXPECT_EQ(std::count(warnings_.begin(), warnings_.end(),
+                       "M0: map loads stopped: more work than one key may ask for"),
+            1);
   EXPECT_EQ(std::count_if(warnings_.begin(), warnings_.end(),
                           [](const std::string& w) { return w.find("stopped") != w.npos; }),
             1);

@@ -20,7 +20,7 @@ void SkipBlanks(std::string_view text, size_t& pos) {
 
 // A quoted item starting at the opening quote. Without a closing quote the
 // item is the rest of the text without its last byte.
-void ReadQuoted(std::string_view text, size_t& pos, std::string& item) {
+bool ReadQuoted(std::string_view text, size_t& pos, std::string& item) {
   size_t p = pos + 1;
   while (p < text.size()) {
     if (text[p] == '"') {
@@ -30,7 +30,7 @@ void ReadQuoted(std::string_view text, size_t& pos, std::string& item) {
         continue;
       }
       pos = p + 1;
-      return;
+      return true;
     }
     size_t n = CharLength(text, p);
     item.append(text.substr(p, n));
@@ -38,6 +38,7 @@ void ReadQuoted(std::string_view text, size_t& pos, std::string& item) {
   }
   pos = text.size();
   if (!item.empty()) item.pop_back();
+  return false;
 }
 
 void ReadPlain(std::string_view text, size_t& pos, std::string& item) {
@@ -60,10 +61,13 @@ bool CommaReader::Next(CommaItem& item) {
   if (pos_ >= text_.size()) return false;
   item.text.clear();
   item.quoted = text_[pos_] == '"';
+  item.offset = pos_;
+  item.unclosed = false;
   if (item.quoted)
-    ReadQuoted(text_, pos_, item.text);
+    item.unclosed = !ReadQuoted(text_, pos_, item.text);
   else
     ReadPlain(text_, pos_, item.text);
+  item.end = pos_;
   SkipBlanks(text_, pos_);
   item.cutAtBlank = false;
   if (pos_ < text_.size() && text_[pos_] == ',') {

@@ -16,6 +16,9 @@ struct CommaItem {
   // The item ended at a blank (or a closing quote) and the next item followed
   // without a comma.
   bool cutAtBlank = false;
+  size_t offset = 0;      // of its first byte (the opening quote) in the text
+  size_t end = 0;         // just past its last byte (the closing quote)
+  bool unclosed = false;  // a quote opened it and none closes it
 };
 
 class CommaReader {

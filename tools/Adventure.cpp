@@ -98,6 +98,14 @@ bool Definition::IsEntry() const {
   return SameTextIgnoringCase(key, "IN");
 }
 
+bool Definition::QuoteSwallows() const {
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].unclosed) return true;
+    if (items[i].quoted && i + 1 < items.size() && items[i + 1].offset == items[i].end) return true;
+  }
+  return false;
+}
+
 int Map::Width() const {
   int width = 0;
   for (const auto& row : rows.Items()) width = std::max(width, static_cast<int>(row.size()));

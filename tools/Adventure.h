@@ -54,6 +54,9 @@ struct Definition {
   // The chip its first byte shows (byte − 96, signed); nullopt when empty.
   std::optional<int> Look() const;
   bool IsEntry() const;  // the "IN" event
+  // A double quote left open, or closed only where text follows it at once:
+  // the commands after it are swallowed.
+  bool QuoteSwallows() const;
 };
 
 struct Map {

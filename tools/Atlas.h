@@ -17,7 +17,11 @@ bool Drawable(const Map& map);
 // The jumps that land on a map, numbered from 1 as the picture labels them.
 std::vector<const Landing*> LandingsOn(const Adventure& adventure, const Map& map);
 
-// The whole map at chip size, cells drawn as the field view draws them.
+// The rulers' width along the top and left of every picture, in pixels.
+inline constexpr int kAtlasRuler = 18;
+
+// The whole map at chip size, cells drawn as the field view draws them,
+// with rulers numbering every fifth column and row.
 Bitmap AtlasPicture(const Adventure& adventure, const Map& map, const TImageList& chips,
                     FontEngine& fonts);
 

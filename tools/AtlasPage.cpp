@@ -101,13 +101,71 @@ std::string From(const Landing& l) {
          std::to_string(l.definition->line) + when + ")";
 }
 
+// A JavaScript string of UTF-8 text, safe inside a script element.
+std::string Js(std::string_view utf8) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&')
+      out += std::string("\\u00") + kHex[b >> 4] + kHex[b & 15];
+    else
+      out += c;
+  }
+  return out + "\"";
+}
+
+// Cell bytes as a script string: one character a byte (bytes from 128 as
+// the characters of the same number), so cell x is character x.
+std::string JsBytes(std::string_view bytes) {
+  std::string latin;
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      latin += c;
+    } else {
+      latin += static_cast<char>(0xC0 | (b >> 6));
+      latin += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  return Js(latin);
+}
+
+// An event's commands as plain text, for the note under the pointer.
+std::string PlainEvent(const Definition& d) {
+  std::string out;
+  for (const auto& c : d.commands) {
+    if (c.neverRuns) break;
+    out += (out.empty() ? "" : ", ") + SjisToUtf8(c.text.text);
+    for (const auto& a : c.args) out += " " + SjisToUtf8(a.quoted ? "\"" + a.text + "\"" : a.text);
+  }
+  return out;
+}
+
+// What the page's pointer note reads: the rows and each cell key's event.
+void MapData(std::ostringstream& out, const Map& map) {
+  out << "<script>atlas[" << Js(PictureName(map)) << "] = {rows: [";
+  for (int y = 0; y < map.rows.Count(); ++y) out << (y ? "," : "") << JsBytes(map.rows[y]);
+  out << "], events: {";
+  bool first = true;
+  for (const auto& d : map.definitions) {
+    if (d.IsEntry() || d.commands.empty()) continue;
+    out << (first ? "" : ",") << JsBytes(d.key) << ": " << Js(PlainEvent(d));
+    first = false;
+  }
+  out << "}};</script>\n";
+}
+
 void MapSection(std::ostringstream& out, const Adventure& adventure, const Map& map) {
   out << "<section id=\"" << Html(PictureName(map)) << "\">\n<h2>" << Text(map.name) << "</h2>\n";
-  if (Drawable(map))
+  if (Drawable(map)) {
     out << "<div class=map><img src=\"" << Html(PictureName(map)) << ".png\" alt=\""
-        << Text(map.name) << "\"></div>\n";
-  else
+        << Text(map.name) << "\" data-map=\"" << Html(PictureName(map))
+        << "\"><p class=pointer>&nbsp;</p></div>\n";
+    MapData(out, map);
+  } else {
     out << "<div class=map><p class=bad>too large to draw</p></div>\n";
+  }
   out << "<div class=info>\n<p>" << map.Width() << " × " << map.rows.Count() << " cells. Start "
       << Cell(map.defX, map.defY)
       << (map.reached ? "" : " · <span class=bad>no jump reaches this map</span>")
@@ -142,8 +200,29 @@ img.chip { width: 24px; height: 24px; vertical-align: middle; image-rendering: p
 .bad { color: #c00; font-weight: bold; }
 .legend span { display: inline-block; margin: 2px 10px 2px 0; }
 .frame { display: inline-block; width: 12px; height: 12px; border: 2px solid; vertical-align: middle; }
+.pointer { font-family: monospace; min-height: 2.6em; max-width: 60em; margin: 0.3em 0; }
 </style>
+<script>const atlas = {};</script>
 )";
+
+// The cell under the pointer: its place, and its event's commands.
+constexpr const char* kPointerScript = R"js(<script>
+for (const img of document.querySelectorAll(".map img[data-map]")) {
+  const note = img.nextElementSibling, map = atlas[img.dataset.map];
+  img.addEventListener("mousemove", e => {
+    const scale = img.naturalWidth / img.clientWidth;
+    const x = Math.floor((e.offsetX * scale - RULER) / 32);
+    const y = Math.floor((e.offsetY * scale - RULER) / 32);
+    if (x < 0 || y < 0) { note.textContent = "\u00a0"; return; }
+    const row = map.rows[y] || "", key = row[x];
+    let text = "(" + x + ", " + y + ")";
+    if (key === undefined) text += " outside the map";
+    else if (map.events[key] !== undefined) text += " " + key + ": " + map.events[key];
+    note.textContent = text;
+  });
+}
+</script>
+)js";
 
 }  // namespace
 
@@ -173,7 +252,10 @@ std::string AtlasPage(const Adventure& adventure) {
     out << "<a href=\"#" << Html(PictureName(*map)) << "\">" << Text(map->name) << "</a> ";
   out << "</p>\n";
   for (const Map* map : adventure.Maps()) MapSection(out, adventure, *map);
-  out << "</body>\n</html>\n";
+  std::string script = kPointerScript;
+  script.replace(script.find("RULER"), 5, std::to_string(kAtlasRuler));
+  script.replace(script.find("RULER"), 5, std::to_string(kAtlasRuler));
+  out << script << "</body>\n</html>\n";
   return out.str();
 }
 

@@ -19,9 +19,11 @@ void Frame(Bitmap& canvas, Rect r, int width, Color color) {
   canvas.FillRect({r.right - width, r.top, r.right, r.bottom}, color);
 }
 
+// Cells stand right and below the rulers.
 Rect CellRect(int32_t x, int32_t y, int inset = 0) {
-  return {x * kChipSize + inset, y * kChipSize + inset, (x + 1) * kChipSize - inset,
-          (y + 1) * kChipSize - inset};
+  constexpr int r = kAtlasRuler;
+  return {r + x * kChipSize + inset, r + y * kChipSize + inset, r + (x + 1) * kChipSize - inset,
+          r + (y + 1) * kChipSize - inset};
 }
 
 enum class Corner { kTopLeft, kBottomLeft, kBottomRight, kTopRight };
@@ -76,16 +78,45 @@ std::vector<const Landing*> LandingsOn(const Adventure& adventure, const Map& ma
   return on;
 }
 
+namespace {
+
+constexpr Color kRulerBack = 0x202020;
+constexpr Color kRulerInk = 0xE0E0E0;
+constexpr Color kRulerTick = 0x808080;
+constexpr int kNumberEvery = 5;
+
+// Rulers along the top and the left: a tick at every cell, its number at
+// every fifth, so a place reads off the picture as "Jump" writes it.
+void DrawRulers(Bitmap& canvas, FontEngine& fonts, int columns, int rows) {
+  const int r = kAtlasRuler;
+  canvas.FillRect({0, 0, canvas.Width(), r}, kRulerBack);
+  canvas.FillRect({0, 0, r, canvas.Height()}, kRulerBack);
+  const TFont font{std::string(kFixedGothic), 11, false, kRulerInk};
+  for (int i = 0; i <= std::max(columns, rows); ++i) {
+    const int at = r + i * kChipSize;
+    const int tick = i % kNumberEvery == 0 ? r : r / 4;
+    if (i <= columns) canvas.FillRect({at, r - tick, at + 1, r}, kRulerTick);
+    if (i <= rows) canvas.FillRect({r - tick, at, r, at + 1}, kRulerTick);
+    if (i % kNumberEvery != 0) continue;
+    const std::string n = std::to_string(i);
+    if (i < columns)
+      fonts.TextOut(canvas, {at + 2, 0, at + kChipSize * kNumberEvery, r}, at + 3, 1, n, font);
+    if (i < rows) fonts.TextOut(canvas, {0, at + 1, r, at + kChipSize}, 1, at + 2, n, font);
+  }
+}
+
+}  // namespace
+
 Bitmap AtlasPicture(const Adventure& adventure, const Map& map, const TImageList& chips,
                     FontEngine& fonts) {
   const int width = std::max(map.Width(), 1), height = std::max(map.rows.Count(), 1);
-  Bitmap canvas(width * kChipSize, height * kChipSize, kBlack);
+  Bitmap canvas(kAtlasRuler + width * kChipSize, kAtlasRuler + height * kChipSize, kBlack);
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x) {
       const int32_t chip = map.TileAt(x, y);
       if (chip < 0) continue;
       canvas.FillRect(CellRect(x, y), kWhite);
-      chips.Draw(canvas, x * kChipSize, y * kChipSize, chip);
+      chips.Draw(canvas, kAtlasRuler + x * kChipSize, kAtlasRuler + y * kChipSize, chip);
     }
   for (const auto& [x, y] : ChangedCells(map)) Frame(canvas, CellRect(x, y, 1), 1, kChangeFrame);
   for (int32_t y = 0; y < map.rows.Count(); ++y)
@@ -112,6 +143,7 @@ Bitmap AtlasPicture(const Adventure& adventure, const Map& map, const TImageList
     Frame(canvas, CellRect(cell.first, cell.second, 6), 2, kLandingFrame);
     Label(canvas, fonts, cell.first, cell.second, label, kLandingFrame, Corner::kBottomRight);
   }
+  DrawRulers(canvas, fonts, width, height);
   return canvas;
 }
 

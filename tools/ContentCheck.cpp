@@ -6,6 +6,7 @@
 #include <climits>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "platform/DataFile.h"
 #include "platform/Fonts.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kLastChip = 20;
 constexpr int kMaxEncodingLines = 3;  // bad lines named per entry
+constexpr int kMaxShortRows = 3;      // short rows named per map
 // The message area as the window draws it: lines of the 15-pixel
 // proportional Gothic, 334 pixels wide, four shown at once. The weapon's
 // name: 12 pixels high in a 97-pixel box.
@@ -62,8 +64,41 @@ bool LooksLikeUtf8(std::string_view text) {
   return multi;
 }
 
-bool ValidSjis(std::string_view line) {
-  return SjisToUtf32(line).find(U'\uFFFD') == std::u32string::npos;
+// The column (1-based, in characters) of a byte of a Shift-JIS line.
+int ColumnIn(std::string_view line, size_t byte) {
+  return static_cast<int>(SjisToUtf32(line.substr(0, std::min(byte, line.size()))).size()) + 1;
+}
+
+constexpr std::string_view kCommandWords[] = {"Mes", "Enemy", "Jump",   "Yado",   "Buki",
+                                              "Bgm", "Se",    "Change", "Ending", "GameOver"};
+
+// Edits (insert, delete, replace, swap two neighbours) from a to b, letter
+// case ignored.
+size_t Distance(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i)
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t cost = lower(a[i - 1]) == lower(b[j - 1]) ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) &&
+          lower(a[i - 2]) == lower(b[j - 1]))
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+// The command a misspelt word most likely meant: letter case aside, one
+// edit for short words, two for longer ones.
+std::optional<std::string_view> CloseCommand(std::string_view word) {
+  if (word.size() < 2 || word.size() > 12) return std::nullopt;
+  for (std::string_view command : kCommandWords) {
+    const size_t allowed = command.size() <= 3 ? 1 : 2;
+    if (Distance(word, command) <= allowed) return command;
+  }
+  return std::nullopt;
 }
 
 std::string WhyNoChip(int chip) {
@@ -82,6 +117,7 @@ class Checker {
     CheckEnemyTable();
     if (!a_.FindMap("Map1")) Warn("Map1.txt", 0, "missing: a new game starts on the map \"Map1\"");
     for (const Map* map : a_.Maps()) CheckMap(*map);
+    CheckOwnTexts();
     CheckLandings();
     CheckBattleMusic();
     for (auto& w : CheckRoutes(a_)) warnings_.push_back(std::move(w));
@@ -90,28 +126,46 @@ class Checker {
   }
 
  private:
-  void Warn(std::string_view entry, int line, std::string text) {
-    warnings_.push_back({Utf8(entry), line, std::move(text)});
+  void Warn(std::string_view entry, int line, std::string text, int column = 0) {
+    // Text that is not Shift-JIS reads as garbage: its own warning says all.
+    if (!checkingEncoding_ && badEncoding_.count(FoldCase(Utf8(entry)))) return;
+    warnings_.push_back({Utf8(entry), line, std::move(text), column});
   }
 
+  // The column of an item of the definition being checked.
+  int At(const RawItem& item) const { return ColumnIn(defLine_, valueStart_ + item.offset); }
+
   void CheckEncoding() {
+    checkingEncoding_ = true;
     for (const auto& name : a_.TextEntries()) {
+      const size_t before = warnings_.size();
+      CheckEntryEncoding(name);
+      if (warnings_.size() > before) badEncoding_.insert(FoldCase(Utf8(name)));
+    }
+    checkingEncoding_ = false;
+  }
+
+  void CheckEntryEncoding(const Bytes& name) {
+    {
       auto text = ReadEntry(a_.Archive(), name);
-      if (!text) continue;
+      if (!text) return;
       TextList lines;
       lines.LoadFromText(*text);
       if (LooksLikeUtf8(*text)) {
         int first = 0;
         while (first < lines.Count() && LooksLikeUtf8(lines[first]) == false) ++first;
         Warn(name, first + 1,
-             "UTF-8 text, not Shift-JIS: convert the file (iconv -f UTF-8 -t CP932) before "
-             "packing it");
-        continue;
+             "UTF-8 text, not Shift-JIS: convert the file (lla build does) before packing it");
+        return;
       }
       int bad = 0;
       for (int i = 0; i < lines.Count(); ++i) {
-        if (ValidSjis(lines[i])) continue;
-        if (++bad <= kMaxEncodingLines) Warn(name, i + 1, "not valid Shift-JIS text");
+        const std::u32string decoded = SjisToUtf32(lines[i]);
+        const size_t at = decoded.find(U'\uFFFD');
+        if (at == std::u32string::npos) continue;
+        if (++bad <= kMaxEncodingLines)
+          Warn(name, i + 1, "not valid Shift-JIS text: the rest of this entry is not checked",
+               static_cast<int>(at) + 1);
       }
       if (bad > kMaxEncodingLines)
         Warn(name, 0,
@@ -143,11 +197,23 @@ class Checker {
              "look " + Q(value.substr(0, 1)) + " gives no chip (" + WhyNoChip(chip) + ")");
       static constexpr const char* kNames[] = {"hit points", "attack", "defense", "experience"};
       static constexpr int kDefaults[] = {10, 3, 1, 1};
+      auto column = [&](size_t k) {
+        return ColumnIn(table[i],
+                        key.size() + 1 + (k < items.size() ? items[k].offset : value.size()));
+      };
       for (size_t k = 1; k < items.size() && k <= 4; ++k)
         if (!items[k].text.empty() && !IsInteger(items[k].text))
           Warn("Enemy.txt", i + 1,
                std::string(kNames[k - 1]) + " " + Q(items[k].text) + " is not a number (" +
-                   std::to_string(kDefaults[k - 1]) + " is used)");
+                   std::to_string(kDefaults[k - 1]) + " is used)",
+               column(k));
+      if (items.size() != 5)
+        Warn("Enemy.txt", i + 1,
+             "enemy " + Q(key) + " has " + std::to_string(items.size() - 1) +
+                 " numbers after its look; it takes four: hit points, attack, defense, "
+                 "experience (" +
+                 (items.size() > 5 ? "the rest are ignored)" : "missing ones take 10, 3, 1, 1)"),
+             column(std::min<size_t>(items.size(), 5)));
     }
   }
 
@@ -163,6 +229,7 @@ class Checker {
     if (!map.reached)
       Warn(map.DefsEntry(), 0, "the map " + Q(map.name) + " is reached by no \"Jump\" from Map1");
     CheckCells(map);
+    CheckRows(map);
     CheckStart(map);
     CheckEncounters(map);
     for (const auto& d : map.definitions) CheckDefinition(map, d);
@@ -196,6 +263,27 @@ class Checker {
       Warn(map.RowsEntry(), s.y + 1,
            "cell " + Cell(s.x, s.y) + " " + CellName(c) + " " + what + more);
     }
+  }
+
+  // A row cut short leaves a black gap that blocks the way.
+  void CheckRows(const Map& map) {
+    const int width = map.Width();
+    int shown = 0, more = 0;
+    for (int y = 0; y < map.rows.Count(); ++y) {
+      const int length = static_cast<int>(map.rows[y].size());
+      if (length >= width) continue;
+      if (++shown > kMaxShortRows) {
+        ++more;
+        continue;
+      }
+      Warn(map.RowsEntry(), y + 1,
+           "row " + std::to_string(y) + " is " + std::to_string(length) +
+               " cells long and the map " + std::to_string(width) +
+               " wide: the cells past its end are black and block",
+           ColumnIn(map.rows[y], map.rows[y].size()));
+    }
+    if (more > 0)
+      Warn(map.RowsEntry(), 0, std::to_string(more) + " more rows are shorter than the map");
   }
 
   static std::string CellName(unsigned char c) {
@@ -250,6 +338,9 @@ class Checker {
 
   void CheckDefinition(const Map& map, const Definition& d) {
     const Bytes& entry = map.DefsEntry();
+    defLine_ = map.defs[d.line - 1];
+    valueStart_ = d.key.size() + 1;
+    CheckQuotes(entry, d);
     if (!d.IsEntry() && d.Look() && !HasChip(*d.Look()))
       Warn(entry, d.line,
            "look " + Q(d.value.substr(0, 1)) + " of " + Q(d.key) + " gives no chip (" +
@@ -267,6 +358,10 @@ class Checker {
     // its argument: one warning says it all.
     bool warnedWord = EntryLooksLikeCommand(d);
     for (size_t i = 0; i < d.commands.size(); ++i) {
+      if (!d.commands[i].neverRuns && !warnedWord && WrongArguments(entry, d, i)) {
+        warnedWord = true;  // the items it leaves come up as words: one warning
+        continue;
+      }
       const Command& c = d.commands[i];
       if (c.neverRuns) {
         if (!warnedDead && !c.text.text.empty())
@@ -281,14 +376,19 @@ class Checker {
         case Word::kNone:
           if (!c.text.text.empty() && !stray && !warnedWord) {
             warnedWord = true;
+            const auto close = CloseCommand(c.text.text);
             Warn(entry, d.line,
-                 Q(c.text.text) +
-                     " is not a command (words match exactly, letter case too); it is skipped");
+                 Q(c.text.text) + " is not a command" +
+                     (close ? ": did you mean \"" + std::string(*close) + "\"?"
+                            : " (words match exactly, letter case too)") +
+                     "; it is skipped",
+                 At(c.text));
           }
           break;
         case Word::kEnemy:
           if (!c.args.empty() && !KnownEnemy(c.args[0].text))
-            Warn(entry, d.line, "enemy " + Q(c.args[0].text) + " is not in Enemy.txt");
+            Warn(entry, d.line, "enemy " + Q(c.args[0].text) + " is not in Enemy.txt",
+                 At(c.args[0]));
           break;
         case Word::kJump:
           if (!c.args.empty()) here = CheckJump(entry, d, c, here);
@@ -304,6 +404,58 @@ class Checker {
           break;
       }
     }
+  }
+
+  // A quote left open swallows what follows it: to the end of the line, or
+  // to the next opening quote, where text then follows the "closing" one.
+  void CheckQuotes(const Bytes& entry, const Definition& d) {
+    for (size_t i = 0; i < d.items.size(); ++i) {
+      const RawItem& item = d.items[i];
+      if (item.unclosed) {
+        Warn(entry, d.line,
+             "the double quote opened here is never closed: the rest of the line, commands "
+             "and all, becomes one item",
+             At(item));
+        return;
+      }
+      if (item.quoted && i + 1 < d.items.size() && d.items[i + 1].offset == item.end) {
+        Warn(entry, d.line,
+             "the double quote opened here closes only at column " +
+                 std::to_string(ColumnIn(defLine_, valueStart_ + item.end - 1)) +
+                 ", with text right after it: is a closing quote missing? " + Q(item.text) +
+                 " is one item",
+             At(item));
+        return;
+      }
+    }
+  }
+
+  // A command short of what it takes: its own items then come up as words.
+  bool WrongArguments(const Bytes& entry, const Definition& d, size_t i) {
+    const Command& c = d.commands[i];
+    const Command* next = i + 1 < d.commands.size() ? &d.commands[i + 1] : nullptr;
+    std::string why;
+    if (c.word == Word::kJump && c.args.size() == 1 && next && next->word == Word::kNone &&
+        IsInteger(next->text.text))
+      why = "\"Jump\" to " + Q(c.args[0].text) + " has one coordinate, " + Q(next->text.text) +
+            ": give a column and a row (Jump,MAP,X,Y), or none";
+    else if (c.word == Word::kChange && c.args.size() < 3)
+      why = "\"Change\" takes a column, a row and a cell byte (Change,X,Y,C); it has " +
+            std::to_string(d.commands.size() - i - 1 + CountArgs(d.commands, i + 1)) +
+            " items after it and does nothing";
+    else if (c.args.empty() &&
+             (c.word == Word::kMes || c.word == Word::kEnemy || c.word == Word::kBgm ||
+              c.word == Word::kSe || c.word == Word::kBuki))
+      why = Q(c.text.text) + " takes an item after it and has none: it does nothing";
+    if (why.empty()) return false;
+    Warn(entry, d.line, why, At(c.text));
+    return true;
+  }
+
+  static size_t CountArgs(const std::vector<Command>& commands, size_t from) {
+    size_t n = 0;
+    for (size_t k = from; k < commands.size(); ++k) n += commands[k].args.size();
+    return n;
   }
 
   // "IN=Mes,..." written for "IN=,Mes,...": the first item goes as the look.
@@ -394,6 +546,46 @@ class Checker {
                std::to_string(kMessageLines) + ", so the first ones scroll away");
   }
 
+  // The optional entries that give an adventure its own texts.
+  void CheckOwnTexts() {
+    if (auto title = ReadEntry(a_.Archive(), "Title.txt")) {
+      TextList lines;
+      lines.LoadFromText(*title);
+      if (lines.Count() > 2)
+        Warn("Title.txt", 3, "the title screen shows two lines: the maker's, then the title");
+    }
+    if (auto opening = ReadEntry(a_.Archive(), "Opening.txt")) {
+      TextList lines;
+      lines.LoadFromText(*opening);
+      if (lines.Count() > kMessageLines)
+        Warn("Opening.txt", kMessageLines + 1,
+             "the message area shows " + std::to_string(kMessageLines) +
+                 " lines, so the first ones scroll away");
+      const TFont message{std::string(kProportionalGothic), 15, true, 0};
+      for (int i = 0; i < lines.Count(); ++i) CheckWidth("Opening.txt", i + 1, lines[i], message);
+    }
+    if (auto weapon = ReadEntry(a_.Archive(), "Weapon.txt")) {
+      TextList lines;
+      lines.LoadFromText(*weapon);
+      const auto items = SplitItems(lines.Count() > 0 ? lines[0] : Bytes());
+      if (items.empty() || !IsInteger(items[0].text))
+        Warn("Weapon.txt", 1, "the starting weapon is written POWER,NAME (its power counts as 0)");
+      const TFont font{std::string(kProportionalGothic), 12, false, 0};
+      if (items.size() > 1) CheckWidth("Weapon.txt", 1, items[1].text, font, kWeaponWidth);
+    }
+  }
+
+  void CheckWidth(std::string_view entry, int line, const Bytes& text, const TFont& font,
+                  int room = kMessageWidth) {
+    FontEngine* fonts = Fonts();
+    if (!fonts) return;
+    const int w = fonts->TextWidth(text, font);
+    if (w > room)
+      Warn(entry, line,
+           Q(text) + " is " + std::to_string(w) + " pixels wide; its place shows " +
+               std::to_string(room));
+  }
+
   // The font engine, opened on first use; nullptr where no font can be found.
   FontEngine* Fonts() {
     if (given_) return given_;
@@ -421,14 +613,15 @@ class Checker {
     if (target.empty()) return here;
     const Map* to = a_.FindMap(target);
     if (!to)
-      Warn(entry, d.line,
-           "\"Jump\" to " + Q(target) + ": no such map (" + Q(target + ".txt") + ")");
+      Warn(entry, d.line, "\"Jump\" to " + Q(target) + ": no such map (" + Q(target + ".txt") + ")",
+           At(c.args[0]));
     return to;
   }
 
   void CheckChange(const Bytes& entry, int line, const Command& c, const Map* here) {
     if (c.args[2].text.empty()) {
-      Warn(entry, line, "\"Change\" with an empty cell byte raises an error when it runs");
+      Warn(entry, line, "\"Change\" with an empty cell byte raises an error when it runs",
+           At(c.text));
       return;
     }
     if (!here) return;
@@ -452,7 +645,8 @@ class Checker {
     if (!dataFolder_ || c.args.empty()) return;
     const std::string name = c.args[0].text;
     if (auto why = MissingFile(name))
-      Warn(entry, line, (c.word == Word::kBgm ? "\"Bgm\" " : "\"Se\" ") + Q(name) + ": " + *why);
+      Warn(entry, line, (c.word == Word::kBgm ? "\"Bgm\" " : "\"Se\" ") + Q(name) + ": " + *why,
+           At(c.args[0]));
   }
 
   void CheckBattleMusic() {
@@ -473,11 +667,40 @@ class Checker {
     for (const auto& l : a_.Landings()) {
       if (!l.to || !l.to->hasRows || !l.x || !l.y) continue;
       if (Walkable(l.to->TileAt(*l.x, *l.y))) continue;
+      defLine_ = l.from->defs[l.definition->line - 1];
+      valueStart_ = l.definition->key.size() + 1;
       Warn(l.from->DefsEntry(), l.definition->line,
            "\"Jump\" lands on " + Cell(*l.x, *l.y) + " of " + Q(l.to->name) + ", " +
-               Blocking(*l.to, *l.x, *l.y) +
-               ": the hero is put back at the coordinates they came from");
+               Blocking(*l.to, *l.x, *l.y) + ": " + PutBack(l),
+           At(l.command->text));
     }
+  }
+
+  // Where the walk puts the hero back: the cell they stepped from, beside
+  // the event's cell, at the same coordinates on the new map.
+  static std::string PutBack(const Landing& l) {
+    const std::string back = "the hero is put back at the coordinates they came from";
+    const auto cell = OnlyCell(*l.from, l.definition->key);
+    if (l.definition->IsEntry() || !cell) return back;
+    static constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (const auto& step : kSteps) {
+      const int32_t x = cell->first + step[0], y = cell->second + step[1];
+      if (!Walkable(l.from->TileAt(x, y)) || Walkable(l.to->TileAt(x, y))) continue;
+      return back + ", and " + Cell(x, y) + " is " + Blocking(*l.to, x, y) + " of " +
+             Q(l.to->name) + ": the hero would be stranded";
+    }
+    return back;
+  }
+
+  static std::optional<std::pair<int32_t, int32_t>> OnlyCell(const Map& map, const Bytes& key) {
+    std::optional<std::pair<int32_t, int32_t>> found;
+    for (int32_t y = 0; y < map.rows.Count(); ++y)
+      for (int32_t x = 0; x < static_cast<int32_t>(map.rows[y].size()); ++x)
+        if (SameTextIgnoringCase(std::string_view(&map.rows[y][x], 1), key)) {
+          if (found) return std::nullopt;
+          found = std::pair{x, y};
+        }
+    return found;
   }
 
   // Entries in the order the author reads them: the enemy table, then each
@@ -488,6 +711,8 @@ class Checker {
       order.push_back(FoldCase(Utf8(map->RowsEntry())));
       order.push_back(FoldCase(Utf8(map->DefsEntry())));
     }
+    for (const char* own : {"title.txt", "opening.txt", "weapon.txt", "credits.txt"})
+      order.push_back(own);
     auto rank = [&](const ContentWarning& w) {
       auto it = std::find(order.begin(), order.end(), FoldCase(w.entry));
       return it - order.begin();
@@ -501,6 +726,11 @@ class Checker {
   const Adventure& a_;
   const std::optional<std::string>& dataFolder_;
   std::vector<ContentWarning> warnings_;
+  std::set<std::string> badEncoding_;  // folded names of entries not Shift-JIS
+  bool checkingEncoding_ = false;
+  // The definition being checked: its line, and where its value starts.
+  std::string_view defLine_;
+  size_t valueStart_ = 0;
   FontEngine* given_;
   std::unique_ptr<FontEngine> fonts_;
   bool fontsTried_ = false;
@@ -509,7 +739,8 @@ class Checker {
 }  // namespace
 
 std::string ContentWarning::ToString() const {
-  return entry + (line > 0 ? ":" + std::to_string(line) : "") + ": " + text;
+  return entry + (line > 0 ? ":" + std::to_string(line) : "") +
+         (line > 0 && column > 0 ? ":" + std::to_string(column) : "") + ": " + text;
 }
 
 std::vector<ContentWarning> CheckContent(const Adventure& adventure,

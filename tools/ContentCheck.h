@@ -16,8 +16,9 @@ struct ContentWarning {
   std::string entry;  // UTF-8, as the author named the file
   int line = 0;       // 1-based; 0 when the warning is about the whole entry
   std::string text;   // UTF-8
+  int column = 0;     // 1-based, in characters; 0 when it points at no place
 
-  // "entry:line: text", or "entry: text" without a line.
+  // "entry:line:column: text", "entry:line: text" or "entry: text".
   std::string ToString() const;
 };
 

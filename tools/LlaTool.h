@@ -36,5 +36,8 @@ std::optional<Failure> OpenArchive(TLla& archive, const std::string& path);
 
 int Pack(const std::string& path, const std::string& dir);
 int Unpack(const std::string& path, const std::string& dir);
+// A data folder from an author's UTF-8 sources: 0 clean, 1 with warnings of
+// the content check, 2 when it could not be built.
+int Build(const std::string& source, const std::string& out);
 
 }  // namespace morvask::lla

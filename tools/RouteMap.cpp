@@ -64,6 +64,11 @@ size_t RouteMap::PlaceAt(const Map* map, Pos landing) {
 std::optional<Pos> RouteMap::RunEvent(size_t i, const Definition& d, Pos at, Pos from,
                                       bool* changed) {
   places_[i].ran.insert(&d);
+  if (d.QuoteSwallows()) {
+    // Warned about on its own: taken as mended, a way on.
+    places_[i].wayOn = true;
+    return std::nullopt;
+  }
   Pos pos = at;
   const Map* loaded = nullptr;  // another map, loaded afresh
   bool judged = false;          // the step was judged before a battle
@@ -92,8 +97,12 @@ std::optional<Pos> RouteMap::RunEvent(size_t i, const Definition& d, Pos at, Pos
           pos = {StrToIntDef(c.args[1].text, pos.x), StrToIntDef(c.args[2].text, pos.y)};
         break;
       case Word::kChange:
-        if (c.args.size() == 3 && !c.args[2].text.empty() && !loaded)
-          Change(i, d, c, pos, at, changed);
+        if (c.args.size() != 3 || c.args[2].text.empty()) {
+          // Warned about on its own: taken as mended, a way on.
+          places_[i].wayOn = true;
+          break;
+        }
+        if (!loaded) Change(i, d, c, pos, at, changed);
         break;
       case Word::kEnding:
         p.ending = true;

@@ -42,6 +42,12 @@ constexpr const char* kUsage =
     "                               also reads the adventure as the game would and\n"
     "                               warns ENTRY:LINE: about what authors rarely mean;\n"
     "                               with DATA_DIR, sound files are looked for there\n"
+    "  lla build SRC OUT            a playable data folder OUT from an author's UTF-8\n"
+    "                               sources: SRC/archive/ (the texts, made Shift-JIS;\n"
+    "                               a character it cannot hold stops the build with\n"
+    "                               FILE:LINE:COLUMN), SRC/music/ (note lists made into\n"
+    "                               NAME.mid and NAME.wav), SRC/sound/ (copied); then\n"
+    "                               the content check. Exit 0 clean, 1 warnings, 2 errors\n"
     "  lla --help                   this text\n"
     "\n"
     "Exit status: 0 success, 1 failure or problems found, 2 usage error.\n";
@@ -212,6 +218,7 @@ int Run(const std::vector<std::string>& args) {
     return Extract(args[1], args[2], n == 3 ? args[3].c_str() : nullptr);
   if (cmd == "pack" && n == 2) return Pack(args[1], args[2]);
   if (cmd == "unpack" && n == 2) return Unpack(args[1], args[2]);
+  if (cmd == "build" && n == 2) return Build(args[1], args[2]);
   if (cmd == "check" && n == 1) return Check(args[1]);
   if (cmd == "check" && (n == 2 || n == 3) && args[1] == "--content")
     return CheckWithContent(args[2], n == 3 ? std::optional(args[3]) : std::nullopt);

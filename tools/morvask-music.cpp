@@ -17,6 +17,8 @@ using namespace morvask;
 
 constexpr const char* kUsage =
     "usage: morvask-music NOTES OUT.mid|OUT.wav [--soundfont SF2]\n"
+    "       (a WAV is rendered through " MORVASK_SOUNDFONT
+    " unless --soundfont says otherwise)\n"
     "       morvask-music --check [--soundfont SF2] NOTES...\n"
     "       morvask-music --measure FILE.wav...\n"
     "Makes a MIDI file, or a WAV file rendered through the soundfont, from a note list.\n"
@@ -113,8 +115,7 @@ int Make(const std::string& notes, const std::string& out, const std::string& so
   }
   if (!EndsWith(out, ".wav"))
     throw std::runtime_error(out + ": the output is a .mid or a .wav file");
-  if (soundfont.empty()) throw std::runtime_error("a WAV file needs --soundfont");
-  const Audio audio = RenderSong(song, soundfont);
+  const Audio audio = RenderSong(song, soundfont.empty() ? MORVASK_SOUNDFONT : soundfont);
   const std::string temp = out + ".part";
   WriteWav(audio, temp);
   if (std::rename(temp.c_str(), out.c_str()) != 0) throw std::runtime_error(out + ": cannot write");

@@ -70,6 +70,7 @@ void TfmMain::LoadMapNested(const Bytes& name, Bytes& where) {
   if (budget_.Exhausted()) throw RunawayEvent("more work than one key may ask for");
 
   MemoryStream stream;
+  MapName = name;
   const Bytes rows = name + ".txt", defs = name + "Def.txt";
   where = rows + ": map not loaded";
   if (!LoadEntry(Archive, rows, stream, MapRows))
@@ -91,6 +92,15 @@ void TfmMain::LoadMapNested(const Bytes& name, Bytes& where) {
   where = defs + ": entry event stopped";
   RunEvent("IN");
   DrawField();
+}
+
+void TfmMain::ReloadMapTexts() {
+  MemoryStream stream;
+  LoadEntry(Archive, MapName + ".txt", stream, MapRows);
+  LoadEntry(Archive, MapName + "Def.txt", stream, MapDefs);
+  TextList items;
+  items.SetCommaText(MapDefs.Value("Enemy"));
+  PairEncounters(items, EncounterTable);
 }
 
 int32_t TfmMain::TileAt(int32_t x, int32_t y) const {

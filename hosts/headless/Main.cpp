@@ -8,25 +8,32 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/Session.h"
+#include "hosts/headless/Route.h"
 #include "hosts/headless/ScriptRunner.h"
 #include "text/Encoding.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: morvask-script [--data DIR] [--seed N] [--no-sound] < SCRIPT\n"
+    "usage: morvask-script [--data DIR] [--seed N] [--no-sound] [--route FILE] [TEST-PLAY] < "
+    "SCRIPT\n"
     "Runs the game without a window: one command a line, JSON lines out.\n"
     "Sounds play on the script's clock; --no-sound runs as on a machine without a sound device.\n"
     "Commands: space left up right down enter backspace | key N (0 to 255) |\n"
     "          tick [N] | wait MS (N, MS: 0 to 2147483647) | resize W H (1 to 16384) |\n"
     "          focus memo | tile X Y (32-bit) | state | snap FILE | snap-window FILE\n"
     "Pictures with a relative FILE land in the folder the runner was started in.\n"
-    "Blank lines and lines starting with # are skipped.\n";
+    "Blank lines and lines starting with # are skipped.\n"
+    "--route FILE plays a route file (arrow keys with counts, checks of the place,\n"
+    "the newest message, the music and effects, the credits), fighting every battle\n"
+    "with Enter, and reads no script.\n"
+    "\n";
 
 std::string DefaultDataFolder() {
   std::error_code ec;
@@ -35,7 +42,7 @@ std::string DefaultDataFolder() {
 }
 
 int Usage(const std::string& why) {
-  std::cerr << "morvask-script: " << why << "\n" << kUsage;
+  std::cerr << "morvask-script: " << why << "\n" << kUsage << morvask::kTestStartHelp;
   return 2;
 }
 
@@ -63,6 +70,31 @@ bool IsFolder(const std::string& path, std::string& why) {
   return S_ISDIR(st.st_mode);
 }
 
+// The route's one line of outcome: where it ended, or why it failed.
+int PlayRoute(morvask::Session& session, morvask::FontEngine& fonts, morvask::SoundSystem* sound,
+              std::istream& route, const std::string& name) {
+  using namespace morvask;
+  std::ostringstream sink;
+  ScriptRunner runner(session, fonts, sink, sound);
+  RoutePlayer player(runner, sink);
+  const auto outcome = player.Play(route, name);
+  if (!outcome.ok) {
+    std::cout << nlohmann::json{{"error", outcome.failure}}.dump() << std::endl;
+    return 1;
+  }
+  const auto state = runner.State();
+  std::cout << nlohmann::ordered_json{{"route", "done"},
+                                      {"steps", outcome.steps},
+                                      {"battles", outcome.battles},
+                                      {"map", state["map"]["name"]},
+                                      {"x", state["x"]},
+                                      {"y", state["y"]},
+                                      {"level", state["level"]}}
+                   .dump()
+            << std::endl;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,10 +102,13 @@ int main(int argc, char** argv) {
   StartOptions options{DefaultDataFolder(), static_cast<uint32_t>(std::time(nullptr))};
   SoundSystem sound;
   bool withSound = true;
+  // Opened before the game makes its data folder current.
+  std::ifstream route;
+  std::string routeName;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::cout << kUsage << morvask::kTestStartHelp;
       return 0;
     }
     if (arg == "--no-sound") {
@@ -81,7 +116,13 @@ int main(int argc, char** argv) {
       continue;
     }
     if (i + 1 >= argc) return Usage("missing value for " + arg);
-    if (arg == "--data") {
+    if (IsTestStartOption(arg)) {
+      if (auto why = ReadTestStartOption(arg, argv[++i], options.testStart)) return Usage(*why);
+    } else if (arg == "--route") {
+      routeName = argv[++i];
+      route.open(routeName);
+      if (!route) return FailedStart(routeName + ": " + std::strerror(errno));
+    } else if (arg == "--data") {
       options.dataFolder = argv[++i];
     } else if (arg == "--seed") {
       if (!ParseSeed(argv[++i], options.seed))
@@ -90,6 +131,7 @@ int main(int argc, char** argv) {
       return Usage("unknown option " + arg);
     }
   }
+  if (auto why = FinishTestStart(options.testStart)) return Usage(*why);
   // The game would look for its archive in the current folder instead.
   if (std::string why; !IsFolder(options.dataFolder, why))
     return FailedStart(options.dataFolder + ": " + why);
@@ -106,6 +148,7 @@ int main(int argc, char** argv) {
     return FailedStart(SjisToUtf8(ErrorBoxText(e)));
   }
   session->Form().UseFonts(fonts);
+  if (route.is_open()) return PlayRoute(*session, fonts, &sound, route, routeName);
   ScriptRunner runner(*session, fonts, std::cout, &sound, startDir);
   std::string line;
   try {

@@ -141,8 +141,12 @@ void ScriptRunner::Wait(int64_t ms) {
 }
 
 void ScriptRunner::PrintState() {
+  out_ << State().dump() << '\n';
+}
+
+json ScriptRunner::State() const {
   const TfmMain& f = session_.Form();
-  json state = {
+  return {
       {"state", StateName(f.GameState)},
       {"x", f.PlayerX},
       {"y", f.PlayerY},
@@ -174,10 +178,10 @@ void ScriptRunner::PrintState() {
       {"map",
        {{"rows", f.MapRows.Count()},
         {"defs", f.MapDefs.Count()},
-        {"encounters", f.EncounterTable.Count()}}},
+        {"encounters", f.EncounterTable.Count()},
+        {"name", SjisToUtf8(f.MapName)}}},
       {"sound", Sound(f)},
   };
-  out_ << state.dump() << '\n';
 }
 
 void ScriptRunner::Snap(const Bitmap& picture, const std::string& path) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ class ScriptRunner {
   // Runs one script line. A number outside its command's range is a usage
   // error; running out of memory is an error line.
   Result Run(const std::string& line);
+  // The whole game as `state` prints it.
+  nlohmann::ordered_json State() const;
 
  private:
   void Handle(const std::function<void(TfmMain&)>& handler);

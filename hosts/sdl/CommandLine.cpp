@@ -26,6 +26,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       help = true;
     } else if (arg == "--version") {
       version = true;
+    } else if (arg == "--watch") {
+      line.watch = true;
+    } else if (IsTestStartOption(arg)) {
+      if (i + 1 >= argc) return wrong(std::string(arg) + " needs a value");
+      if (auto why = ReadTestStartOption(arg, argv[++i], line.testStart)) return wrong(*why);
     } else if (arg == "--data" || arg.starts_with("--data=")) {
       if (arg == "--data" && i + 1 >= argc) return wrong("--data needs a folder");
       std::string dir(arg == "--data" ? std::string_view(argv[++i]) : arg.substr(7));
@@ -38,6 +43,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                    std::string(arg));
     }
   }
+  if (auto why = FinishTestStart(line.testStart)) return wrong(*why);
   if (line.dataFolder.empty()) line.dataFolder = DefaultDataFolder();
   if (help)
     line.action = CommandLine::Action::kHelp;
@@ -47,7 +53,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string UsageText() {
-  return "usage: morvask [--data DIR] [--help] [--version]\n";
+  return "usage: morvask [--data DIR] [--watch] [--map NAME [--at X,Y] [--level N]\n"
+         "               [--weapon POWER,NAME]] [--help] [--version]\n";
 }
 
 std::string VersionText() {
@@ -76,7 +83,11 @@ std::string HelpText(const std::string& dataFolder) {
          "Options:\n"
          "  --data DIR   play the adventure in DIR (a folder holding Morvask.dat)\n"
          "  --help       show this help\n"
-         "  --version    show the version\n";
+         "  --version    show the version\n"
+         "\n" +
+         kTestStartHelp +
+         "  --watch             reload Morvask.dat and the current map when the\n"
+         "                      archive or a sound file in the data folder changes\n";
 }
 
 }  // namespace morvask

@@ -1,6 +1,9 @@
 #pragma once
 // The window's command line: where the adventure is, help and version.
+#include <optional>
 #include <string>
+
+#include "app/TestStart.h"
 
 namespace morvask {
 
@@ -9,6 +12,8 @@ struct CommandLine {
   Action action = Action::kPlay;
   std::string dataFolder;  // the folder to play from
   std::string error;       // what was wrong, for kUsageError
+  std::optional<TestStart> testStart;
+  bool watch = false;  // reload the adventure when its files change
 };
 
 // The "Morvask" folder beside the executable's real path, so a link to the

@@ -9,6 +9,7 @@
 
 #include "app/Session.h"
 #include "app/Texts.h"
+#include "hosts/sdl/ArchiveWatch.h"
 #include "hosts/sdl/CommandLine.h"
 #include "hosts/sdl/ErrorBox.h"
 #include "hosts/sdl/SdlWindow.h"
@@ -61,6 +62,24 @@ struct SdlSubsystems {
   ~SdlSubsystems() { SDL_Quit(); }
 };
 
+// What --watch does when the adventure's files change: the new archive
+// under the running game, or the old one kept and the reason said.
+HostEvent Reloading() {
+  return {SDL_RegisterEvents(1), [](TfmMain& f) {
+            std::string why;
+            if (!f.ReloadArchive(why)) {
+              std::cerr << "morvask: --watch: the changed Morvask.dat was not loaded (" << why
+                        << "); the old adventure plays on" << std::endl;
+              return;
+            }
+            std::cerr << "morvask: --watch: reloaded Morvask.dat";
+            if (f.GameState != Idle)
+              std::cerr << "; the hero stays at (" << f.PlayerX << ", " << f.PlayerY << ") on \""
+                        << SjisToUtf8(f.MapName) << "\"";
+            std::cerr << std::endl;
+          }};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,9 +96,13 @@ int main(int argc, char** argv) {
               << "); set DISPLAY to run the game in a window\n";
     return 1;
   }
+  // The game makes its data folder current: the watch needs the whole path.
+  std::error_code ec;
+  const std::string watched = std::filesystem::absolute(line.dataFolder, ec).string();
   SoundSystem sound;
   SdlAudio audio(sound);
-  StartOptions options{line.dataFolder, static_cast<uint32_t>(std::time(nullptr)), &sound};
+  StartOptions options{line.dataFolder, static_cast<uint32_t>(std::time(nullptr)), &sound,
+                       line.testStart};
   const int dpi = DisplayDpi();
   std::unique_ptr<Session> session;
   try {
@@ -95,7 +118,14 @@ int main(int argc, char** argv) {
     // a second thread glibc would lock every getc of Xlib's in SDL_Init.
     FontEngine fonts(FaceMemo::DefaultFile());
     session->Form().UseFonts(fonts);
-    RunEventLoop(*session, fonts, window, audio);
+    HostEvent reload;
+    std::unique_ptr<ArchiveWatch> watch;
+    if (line.watch) {
+      reload = Reloading();
+      watch = std::make_unique<ArchiveWatch>(reload.type, watched);
+      if (!watch->Watching()) std::cerr << "morvask: --watch: " << watch->Why() << "\n";
+    }
+    RunEventLoop(*session, fonts, window, audio, reload);
   } catch (const std::exception& e) {
     std::cerr << "morvask: " << e.what() << "\n";
     return 1;

@@ -135,7 +135,8 @@ void SdlWindow::SetIcon(const Bitmap& picture) {
   if (Surface icon = SurfaceOver(picture)) SDL_SetWindowIcon(window_.get(), icon.get());
 }
 
-void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAudio& audio) {
+void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAudio& audio,
+                  const HostEvent& hostEvent) {
   const BoxParent box{window.Get(), &fonts, [&] { window.Present(session.Frame()); }};
   // A window too large for memory keeps its last picture; the game goes on.
   auto paint = [&] {
@@ -203,6 +204,8 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
             handle([](TfmMain& f) { f.TimerTimer(); });
         } else if (audio.Owns(event)) {
           handle([&](TfmMain&) { audio.Deliver(event); });
+        } else if (hostEvent.handler && event.type == hostEvent.type) {
+          handle(hostEvent.handler);
         } else {
           input.Translate(event);  // the pads' news
         }

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,7 +42,14 @@ class SdlWindow {
   int windowedWidth_ = 0, windowedHeight_ = 0;
 };
 
+// An event of the host's own and the handler it runs, as a key's would run.
+struct HostEvent {
+  Uint32 type = 0;
+  std::function<void(TfmMain&)> handler;
+};
+
 // Runs the event loop until the window closes.
-void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAudio& audio);
+void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAudio& audio,
+                  const HostEvent& hostEvent = {});
 
 }  // namespace morvask

@@ -16,14 +16,16 @@ game_exe="$BUILD/morvask"
 run --help
 expect_eq "$rc" 0 "--help exit status"
 for text in "usage: morvask" Space "arrow keys" Enter Backspace F11 Alt+Enter Gamepad D-pad Start \
-  "Data folder: $(cd "$BUILD" && pwd -P)/Morvask" "--data DIR" --version; do
+  "Data folder: $(cd "$BUILD" && pwd -P)/Morvask" "--data DIR" --version "For authors" "--map NAME" \
+  "--at X,Y" "--level N" "--weapon POWER,NAME" --watch; do
   [[ "$out" == *"$text"* ]] || fail "--help does not mention $text: $out"
 done
 run --version
 expect_eq "$rc" 0 "--version exit status"
 [[ "$out" =~ ^morvask\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version: $out"
 
-for args in "--fullscreen" "-x" "stray" "--data" "--data $work/none"; do
+for args in "--fullscreen" "-x" "stray" "--data" "--data $work/none" "--at 1,2" "--map" \
+  "--map Town --level x"; do
   # shellcheck disable=SC2086
   run $args
   expect_eq "$rc" 2 "exit status for [$args]"

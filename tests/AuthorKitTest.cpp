@@ -1,0 +1,170 @@
+// What the game offers authors: its own texts from optional entries,
+// test-play from anywhere, warnings for jumps it cannot carry out, and
+// reloading a changed archive under a running game.
+#include <gtest/gtest.h>
+
+#include "tests/GameFixture.h"
+#include "text/ToSjis.h"
+
+namespace morvask::test {
+namespace {
+
+const Entries kTwoMaps = {
+    {"Enemy.txt", "スライム=m,5,3,1,2\n"},
+    {"Map1.txt", "aaaa\naaJa\naaaa\n"},
+    {"Map1Def.txt", "DefX=1\nDefY=1\nJ=a,Jump,Cave,5,0\n"},
+    {"Cave.txt", "aaa\naaa\n"},
+    {"CaveDef.txt", "DefX=2\nDefY=1\nIN=,Mes,くらい\n"},
+};
+
+class AuthorKitTest : public GameTest {
+ protected:
+  TfmMain& StartAt(const Entries& entries, const TestStart& start) {
+    Start(entries);
+    form_ =
+        std::make_unique<TfmMain>(StartOptions{dir_.Path().string(), 1, nullptr, start},
+                                  [this](const std::string& line) { warnings_.push_back(line); });
+    form_->FormKeyUp(VK_SPACE);
+    return *form_;
+  }
+};
+
+TEST_F(AuthorKitTest, OptionalEntriesGiveTheAdventureItsOwnTexts) {
+  Entries entries = kTwoMaps;
+  entries.insert(entries.end(), {{"Title.txt", "Harbour Games\nとうだい\n"},
+                                 {"Opening.txt", "みなと の むら\nとうだい へ いこう\n"},
+                                 {"Weapon.txt", "2,\"ぼう きれ\"\n"},
+                                 {"Credits.txt", "#とうだい\n\n+つくった ひと:\nだれか\n"}});
+  TfmMain& f = Start(entries);
+  EXPECT_EQ(f.lbLogo1.Caption, "Harbour Games");
+  EXPECT_EQ(f.lbLogo2.Caption, Sjis("とうだい"));
+  f.FormKeyUp(VK_SPACE);
+  EXPECT_EQ(Messages(), SjisLines({"みなと の むら", "とうだい へ いこう"}));
+  EXPECT_EQ(f.stWeapon.Caption, Sjis("ぼう きれ"));
+  EXPECT_EQ(f.WeaponPower, 2);
+  EXPECT_EQ(f.Attack, 5);
+  Run("Ending");
+  ASSERT_TRUE(f.CreditLines);
+  const auto& rolled = f.CreditLines->Items();
+  EXPECT_EQ(std::vector<std::string>(rolled.begin(), rolled.end()),
+            SjisLines({"#とうだい", "", "+つくった ひと:", "だれか"}));
+}
+
+TEST_F(AuthorKitTest, WithoutThemTheGameKeepsItsOwn) {
+  TfmMain& f = Play(kTwoMaps);
+  EXPECT_EQ(f.lbLogo1.Caption, "Ostrel Presents");
+  EXPECT_EQ(Messages(), SjisLines({"ぼうけん かいし"}));
+  EXPECT_EQ(f.stWeapon.Caption, Sjis("こんぼう"));
+  EXPECT_EQ(f.WeaponPower, 0);
+  Run("Ending");
+  EXPECT_EQ(f.CreditLines->Count(), 32);
+}
+
+TEST_F(AuthorKitTest, TestPlayStartsWhereAskedAsIfJustArrived) {
+  TestStart start;
+  start.map = "Cave";
+  start.at = std::pair{0, 1};
+  start.level = 3;
+  start.weaponPower = 7;
+  start.weaponName = Sjis("てつのつるぎ");
+  TfmMain& f = StartAt(kTwoMaps, start);
+  EXPECT_EQ(f.GameState, Walking);
+  EXPECT_EQ(f.MapName, "Cave");
+  EXPECT_EQ(std::pair(f.PlayerX, f.PlayerY), std::pair(0, 1));
+  EXPECT_EQ(Messages().back(), Sjis("くらい"));  // the entry event ran
+  EXPECT_EQ(f.Level, 3);
+  EXPECT_EQ(f.Exp, 40);  // what level 3 takes
+  EXPECT_EQ(f.Attack, 9 + 7);
+  EXPECT_EQ(f.stWeapon.Caption, Sjis("てつのつるぎ"));
+  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
+TEST_F(AuthorKitTest, JumpsTheGameCannotCarryOutAreSaid) {
+  Entries entries = kTwoMaps;
+  entries[2].second = "DefX=1\nDefY=1\nJ=a,Jump,Nowhere,1,1\n";
+  Play(entries);
+  Form().FormKeyUp(VK_RIGHT);
+  EXPECT_NE(std::find(warnings_.begin(), warnings_.end(),
+                      "\"Jump\" to \"Nowhere\": no such map (\"Nowhere.txt\")"),
+            warnings_.end());
+  EXPECT_EQ(warnings_.back(),
+            "the hero is put back where they came from: (1, 1) is outside the map \"Nowhere\": "
+            "the hero is stranded");
+
+  Play(kTwoMaps);  // lands at (5, 0), outside the smaller cave
+  Form().FormKeyUp(VK_RIGHT);
+  EXPECT_EQ(warnings_,
+            std::vector<std::string>{"\"Jump\" to \"Cave\" lands: (5, 0) is outside the map "
+                                     "\"Cave\": the hero is put back where they came from"});
+  EXPECT_EQ(std::pair(Form().PlayerX, Form().PlayerY), std::pair(1, 1));
+}
+
+TEST_F(AuthorKitTest, ReloadKeepsTheHeroAndAFailedOneTheOldArchive) {
+  Play(kTwoMaps);
+  Form().FormKeyUp(VK_DOWN);
+  Form().Hp = 4;
+  Entries changed = kTwoMaps;
+  changed[1].second = "hhhh\nhaJa\naaaa\n";
+  dir_.Write("Morvask.dat",
+             ArchiveBytes({{"Map1.txt", changed[1].second}, {"Map1Def.txt", changed[2].second}}));
+  std::string why;
+  ASSERT_TRUE(Form().ReloadArchive(why)) << why;
+  EXPECT_EQ(Form().MapRows[0], "hhhh");
+  EXPECT_EQ(std::pair(Form().PlayerX, Form().PlayerY), std::pair(1, 2));
+  EXPECT_EQ(Form().Hp, 4);
+
+  dir_.Write("Morvask.dat", "not an archive");
+  EXPECT_FALSE(Form().ReloadArchive(why));
+  EXPECT_EQ(why, "not an archive (bad magic)");
+  EXPECT_EQ(Form().TileAt(0, 0), 8);  // the old archive plays on
+  EXPECT_TRUE(Form().Archive.Find("Map1.txt"));
+}
+
+TEST(TestStartOptionsTest, ReadOrSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> options;
+    const char* error;  // nullptr: read
+  };
+  const std::vector<Case> cases = {
+      {{{"--map", "セナ"}, {"--at", "3,-4"}, {"--level", "10000"}, {"--weapon", "7,つるぎ"}},
+       nullptr},
+      {{{"--weapon", "7"}, {"--map", "Town"}}, nullptr},
+      {{{"--at", "3,4"}}, "--at, --level and --weapon need --map"},
+      {{{"--map", ""}}, "--map : the map has no name"},
+      {{{"--map", "T"}, {"--at", "3"}}, "--at 3: give the place as X,Y (column, row)"},
+      {{{"--map", "T"}, {"--level", "0"}}, "--level 0: a level is a number from 1 to 10000"},
+      {{{"--map", "T"}, {"--weapon", "x,Sword"}},
+       "--weapon x,Sword: give the weapon as POWER,NAME"},
+      {{{"--map", "😀"}}, "--map 😀: \"😀\" cannot be written in Shift-JIS"},
+  };
+  for (const auto& c : cases) {
+    std::optional<TestStart> start;
+    std::optional<std::string> error;
+    for (const auto& [option, value] : c.options)
+      if (!error) error = ReadTestStartOption(option, value, start);
+    if (!error) error = FinishTestStart(start);
+    EXPECT_EQ(error.value_or("read"), c.error ? c.error : "read") << c.options[0].second;
+  }
+  std::optional<TestStart> start;
+  ReadTestStartOption("--map", "セナ", start);
+  ReadTestStartOption("--weapon", "7,つるぎ", start);
+  EXPECT_EQ(start->map, Sjis("セナ"));
+  EXPECT_EQ(start->weaponName, Sjis("つるぎ"));
+  EXPECT_EQ(start->weaponPower, 7);
+}
+
+// Where a text stops being Shift-JIS, as an author's editor counts it.
+TEST(ToSjisTest, ConvertsOrNamesTheCharacterAndItsPlace) {
+  EXPECT_EQ(std::get<std::string>(Utf8ToSjis("Mes,\"むら\"\r\n")), Sjis("Mes,\"むら\"\r\n"));
+  const std::string text = "DefX=1\r\nIN=,Mes,\"むら😀\"\n";
+  const auto refusal = std::get<SjisRefusal>(Utf8ToSjis(text));
+  EXPECT_EQ(refusal.character, "😀");
+  EXPECT_FALSE(refusal.invalidUtf8);
+  const TextPlace at = PlaceOf(text, refusal.offset);
+  EXPECT_EQ(std::pair(at.line, at.column), std::pair(2, 12));
+  EXPECT_TRUE(std::get<SjisRefusal>(Utf8ToSjis("ab\xff")).invalidUtf8);
+  EXPECT_EQ(PlaceOf("a\rb\rc", 4).line, 3);  // a lone CR ends a line too
+}
+
+}  // namespace
+}  // namespace morvask::test
