@@ -5,6 +5,7 @@
 
 #include "hosts/sdl/ErrorBox.h"
 #include "hosts/sdl/Input.h"
+#include "hosts/sdl/WalkRepeat.h"
 
 namespace morvask {
 namespace {
@@ -154,18 +155,41 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
 
   TimerDriver timer;
   timer.Sync(session.Form().Timer);
+  WalkRepeat walk;
   auto handle = [&](const std::function<void(TfmMain&)>& handler) {
-    for (const auto& error : session.Handle(handler)) ShowErrorBox(box, error);
+    for (const auto& error : session.Handle(handler)) {
+      walk.Stop();  // the box takes the keys while it is up, their releases too
+      ShowErrorBox(box, error);
+    }
     timer.Sync(session.Form().Timer);
     audio.Sync();
     window.LendSurface(session);
     if (paint()) window.Present(session.Frame(), session.Damage());
   };
 
+  // A held walk key steps on its own until something happens the player
+  // should see first.
+  auto repeat = [&](int key) {
+    if (session.Form().GameState != Walking) return walk.Stop();
+    const StepLook before = LookBeforeStep(session.Form());
+    handle([key](TfmMain& f) { f.FormKeyUp(key); });
+    if (!PlainStep(before, session.Form())) walk.Stop();
+  };
+
   // Pads are looked for once the window is up; nothing waits for them.
   InputMap input;
   SDL_Event event;
-  while (SDL_WaitEvent(&event)) {
+  for (;;) {
+    if (int key = walk.Due(SDL_GetTicks64())) {
+      repeat(key);
+      continue;
+    }
+    // Asleep until an event unless a held key's next step is due.
+    if (const int wait = walk.Wait(SDL_GetTicks64()); wait < 0) {
+      if (!SDL_WaitEvent(&event)) return;
+    } else if (!SDL_WaitEventTimeout(&event, wait)) {
+      continue;
+    }
     switch (event.type) {
       case SDL_QUIT:
         return;
@@ -173,11 +197,16 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
       case SDL_KEYUP:
       case SDL_CONTROLLERDEVICEADDED:
       case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
       case SDL_CONTROLLERAXISMOTION: {
         Input in = input.Translate(event);
         if (in.toggleFullscreen) window.ToggleFullscreen();
-        if (int key = in.key) handle([key](TfmMain& f) { f.FormKeyUp(key); });
+        if (in.held) walk.Press(in.source, in.held, SDL_GetTicks64());
+        // A pad pulled out mid-walk never lets its key go.
+        if (event.type == SDL_CONTROLLERDEVICEREMOVED) walk.Stop();
+        if (int key = in.key; key && walk.Release(in.source))
+          handle([key](TfmMain& f) { f.FormKeyUp(key); });
         break;
       }
       case SDL_MOUSEBUTTONDOWN: {
