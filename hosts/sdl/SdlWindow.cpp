@@ -5,7 +5,9 @@
 
 #include "hosts/sdl/ErrorBox.h"
 #include "hosts/sdl/Input.h"
+#include "hosts/sdl/Scaler.h"
 #include "hosts/sdl/WalkRepeat.h"
+#include "hosts/sdl/WindowManager.h"
 
 namespace morvask {
 namespace {
@@ -92,10 +94,15 @@ void SdlWindow::Size(int& width, int& height) const {
 }
 
 void SdlWindow::Present(const Bitmap& frame) {
-  Present(frame, {{0, 0, frame.Width(), frame.Height()}});
+  const std::vector<Rect> all{{0, 0, frame.Width(), frame.Height()}};
+  if (!Fullscreen()) return Present(frame, all);
+  const std::vector<SDL_Rect> parts =
+      PresentScaled(SDL_GetWindowSurface(window_.get()), frame, all, true);
+  SDL_UpdateWindowSurfaceRects(window_.get(), parts.data(), static_cast<int>(parts.size()));
 }
 
 void SdlWindow::LendSurface(Session& session) {
+  if (Fullscreen()) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (!surface || surface->pixels == session.Frame().Pixels().data()) return;
   const TfmMain& form = session.Form();
@@ -108,6 +115,11 @@ void SdlWindow::LendSurface(Session& session) {
 void SdlWindow::Present(const Bitmap& frame, const std::vector<Rect>& rects) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (!surface || rects.empty()) return;
+  if (Fullscreen()) {
+    const std::vector<SDL_Rect> parts = PresentScaled(surface, frame, rects, false);
+    SDL_UpdateWindowSurfaceRects(window_.get(), parts.data(), static_cast<int>(parts.size()));
+    return;
+  }
   std::vector<SDL_Rect> parts;
   for (const Rect& r : rects) parts.push_back({r.left, r.top, r.Width(), r.Height()});
   if (surface->pixels != frame.Pixels().data()) {
@@ -123,13 +135,33 @@ void SdlWindow::Present(const Bitmap& frame, const std::vector<Rect>& rects) {
 
 void SdlWindow::ToggleFullscreen() {
   SDL_Window* window = window_.get();
-  if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) {
-    SDL_SetWindowFullscreen(window, 0);
+  if (Fullscreen()) {
+    fullscreen_ = false;
+    if (!byHand_) SDL_SetWindowFullscreen(window, 0);
     SDL_SetWindowSize(window, windowedWidth_, windowedHeight_);
-  } else {
-    SDL_GetWindowSize(window, &windowedWidth_, &windowedHeight_);
-    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (byHand_) SDL_SetWindowPosition(window, windowedX_, windowedY_);
+    return;
   }
+  SDL_GetWindowSize(window, &windowedWidth_, &windowedHeight_);
+  SDL_GetWindowPosition(window, &windowedX_, &windowedY_);
+  byHand_ = WithoutWindowManager(window);
+  SDL_Rect screen{};
+  if (byHand_ && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) != 0) return;
+  fullscreen_ = true;
+  if (!byHand_) {
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  // Nobody to ask: the window covers its screen itself (there are no borders).
+  SDL_SetWindowPosition(window, screen.x, screen.y);
+  SDL_SetWindowSize(window, screen.w, screen.h);
+}
+
+bool SdlWindow::Fullscreen() {
+  // A window manager may end fullscreen on its own.
+  if (fullscreen_ && !byHand_ && !(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN))
+    fullscreen_ = false;
+  return fullscreen_;
 }
 
 void SdlWindow::SetIcon(const Bitmap& picture) {
@@ -201,7 +233,10 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
       case SDL_CONTROLLERBUTTONUP:
       case SDL_CONTROLLERAXISMOTION: {
         Input in = input.Translate(event);
-        if (in.toggleFullscreen) window.ToggleFullscreen();
+        if (in.toggleFullscreen) {
+          session.KeepOwnFrame();
+          window.ToggleFullscreen();
+        }
         if (in.held) walk.Press(in.source, in.held, SDL_GetTicks64());
         // A pad pulled out mid-walk never lets its key go.
         if (event.type == SDL_CONTROLLERDEVICEREMOVED) walk.Stop();
@@ -216,7 +251,9 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
         break;
       }
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window.Fullscreen()) {
+          window.Present(session.Frame());  // the client area keeps its size, scaled
+        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           int w, h;
           window.Size(w, h);
           session.Form().SetClientSize(w, h);
