@@ -157,6 +157,17 @@ void SdlWindow::ToggleFullscreen() {
   SDL_SetWindowSize(window, screen.w, screen.h);
 }
 
+SDL_Point SdlWindow::ToClient(SDL_Point at, const Bitmap& frame) {
+  if (!Fullscreen()) return at;
+  int w, h;
+  Size(w, h);
+  const Placement place = PlaceScaled(frame.Width(), frame.Height(), w, h);
+  const auto down = [&](int v, int from) {
+    return v < from ? -1 : (v - from) / place.factor;  // left of or above it: outside
+  };
+  return {down(at.x, place.left), down(at.y, place.top)};
+}
+
 bool SdlWindow::Fullscreen() {
   // A window manager may end fullscreen on its own.
   if (fullscreen_ && !byHand_ && !(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN))
@@ -246,8 +257,8 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
       }
       case SDL_MOUSEBUTTONDOWN: {
         const TfmMain& f = session.Form();
-        if (InRect(f.mmMes, f.Panel1, event.button.x, event.button.y))
-          handle([](TfmMain& form) { form.mmMesEnter(); });
+        const SDL_Point at = window.ToClient({event.button.x, event.button.y}, session.Frame());
+        if (InRect(f.mmMes, f.Panel1, at.x, at.y)) handle([](TfmMain& form) { form.mmMesEnter(); });
         break;
       }
       case SDL_WINDOWEVENT:
@@ -261,6 +272,8 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
           window.Present(session.Frame());  // the new surface starts blank
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
           window.Present(session.Frame());
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          walk.Stop();  // the key may be let go in another window
         }
         break;
       default:

@@ -37,6 +37,8 @@ class SdlWindow {
   void ToggleFullscreen();
   // In fullscreen the client area keeps its size and is shown scaled.
   bool Fullscreen();
+  // A point in the window as a point of the frame it shows.
+  SDL_Point ToClient(SDL_Point at, const Bitmap& frame);
   // The picture the desktop shows for the window.
   void SetIcon(const Bitmap& picture);
 
