@@ -211,9 +211,9 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
   };
 
   // A held walk key steps on its own until something happens the player
-  // should see first.
-  auto repeat = [&](int key) {
-    if (session.Form().GameState != Walking) return walk.Stop();
+  // should see first, whichever key brought it about.
+  auto keyUp = [&](int key) {
+    if (!walk.Walking()) return handle([key](TfmMain& f) { f.FormKeyUp(key); });
     const StepLook before = LookBeforeStep(session.Form());
     handle([key](TfmMain& f) { f.FormKeyUp(key); });
     if (!PlainStep(before, session.Form())) walk.Stop();
@@ -223,8 +223,11 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
   InputMap input;
   SDL_Event event;
   for (;;) {
-    if (int key = walk.Due(SDL_GetTicks64())) {
-      repeat(key);
+    if (int repeated = walk.Due(SDL_GetTicks64())) {
+      if (session.Form().GameState == Walking)
+        keyUp(repeated);
+      else
+        walk.Stop();
       continue;
     }
     // Asleep until an event unless a held key's next step is due.
@@ -251,8 +254,7 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
         if (in.held) walk.Press(in.source, in.held, SDL_GetTicks64());
         // A pad pulled out mid-walk never lets its key go.
         if (event.type == SDL_CONTROLLERDEVICEREMOVED) walk.Stop();
-        if (int key = in.key; key && walk.Release(in.source))
-          handle([key](TfmMain& f) { f.FormKeyUp(key); });
+        if (in.key && walk.Release(in.source)) keyUp(in.key);
         break;
       }
       case SDL_MOUSEBUTTONDOWN: {

@@ -23,6 +23,7 @@ class WalkRepeat {
   // Ends the walk until a key is pressed again; the held key's release is then
   // no step either.
   void Stop();
+  bool Walking() const { return walking_ != 0; }
   // Milliseconds until the next step is due (0 when it is), -1 for none.
   int Wait(uint64_t now) const;
   // The key of the step due now, 0 for none; the one after is then due.
