@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/Texts.h"
+
 namespace morvask {
 namespace {
 
@@ -18,6 +20,10 @@ Rect Intersect(Rect a, Rect b) {
 
 bool IsEmpty(Rect r) {
   return r.left >= r.right || r.top >= r.bottom;
+}
+
+bool SameRect(Rect a, Rect b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 // Our faces run wider than the ones the layout was made for: a fixed-width
@@ -112,6 +118,38 @@ Rect PictureArea(const TfmMain& form) {
   return Intersect(at, ClientRect(form));
 }
 
+// After a death and after the credits the game waits for Space with nothing
+// saying so; the window says it, over the field, until Space starts again.
+// (On the title the logos stand and the message area says it.)
+bool WaitsToStartAgain(const TfmMain& form) {
+  return form.GameState == Idle && !form.lbLogo1.Visible;
+}
+
+// The line in the message font, on a black box low in the middle of the field.
+Rect RestartArea(const TfmMain& form, FontEngine& fonts) {
+  if (!WaitsToStartAgain(form)) return {};
+  const TFont& font = form.mmMes.Font;
+  const int pad = std::max(1, fonts.CellHeight(font) / 3);
+  const int width = fonts.TextWidth(app_texts::kSpaceStartsAgain, font) + 4 * pad;
+  const int height = fonts.CellHeight(font) + 2 * pad;
+  const Rect field = form.imgField.Bounds();
+  const int left = field.left + (field.Width() - width) / 2;
+  const int top = field.bottom - height - 2 * pad;
+  return Intersect({left, top, left + width, top + height}, ClientRect(form));
+}
+
+void PaintRestart(Bitmap& canvas, const TfmMain& form, FontEngine& fonts, Rect region) {
+  const Rect area = RestartArea(form, fonts);
+  const Rect clip = Intersect(area, region);
+  if (IsEmpty(clip)) return;
+  canvas.FillRect(clip, kBlack);
+  const TFont& font = form.mmMes.Font;
+  const int x =
+      area.left + (area.Width() - fonts.TextWidth(app_texts::kSpaceStartsAgain, font)) / 2;
+  const int y = area.top + (area.Height() - fonts.CellHeight(font)) / 2;
+  fonts.TextOut(canvas, clip, x, y, app_texts::kSpaceStartsAgain, font);
+}
+
 // Fills outer but not inner.
 void FillAround(Bitmap& canvas, Rect outer, Rect inner, Color color) {
   inner = Intersect(inner, outer);
@@ -135,6 +173,7 @@ void PaintRegion(Bitmap& canvas, const TfmMain& form, FontEngine& fonts, Rect re
   PaintLabel(canvas, fonts, form.lbLogo1, client, region);
   PaintLabel(canvas, fonts, form.lbLogo2, client, region);
   PaintBevel(canvas, form.Bevel2, client, region);
+  PaintRestart(canvas, form, fonts, region);
 
   canvas.FillRect(Intersect(Intersect(form.Panel1.Bounds(), client), region), form.Panel1.Color);
   const Rect panel = form.Panel1.Bounds();
@@ -171,13 +210,25 @@ Bitmap PaintWindow(const TfmMain& form, FontEngine& fonts) {
   return canvas;
 }
 
-WindowPainter::Look WindowPainter::LookOf(const TfmMain& form) {
-  return Look{
-      form.ClientWidth(), form.ClientHeight(), PictureArea(form), form.imgField.Picture.Version(),
-      form.lbLogo1,       form.lbLogo2,        form.Bevel2,       form.Panel1,
-      form.Label1,        form.Label3,         form.Label5,       form.lbHP,
-      form.lbLV,          form.lbEXP,          form.Bevel1,       form.stWeapon,
-      form.mmMes};
+WindowPainter::Look WindowPainter::LookOf(const TfmMain& form, FontEngine& fonts) {
+  return Look{form.ClientWidth(),
+              form.ClientHeight(),
+              PictureArea(form),
+              form.imgField.Picture.Version(),
+              RestartArea(form, fonts),
+              form.lbLogo1,
+              form.lbLogo2,
+              form.Bevel2,
+              form.Panel1,
+              form.Label1,
+              form.Label3,
+              form.Label5,
+              form.lbHP,
+              form.lbLV,
+              form.lbEXP,
+              form.Bevel1,
+              form.stWeapon,
+              form.mmMes};
 }
 
 // Where a control differs, whatever it covered before and covers now.
@@ -188,10 +239,9 @@ std::vector<Rect> WindowPainter::Changes(const Look& before, const Look& now, Fo
     changed.push_back(a);
     changed.push_back(b);
   };
-  if (before.picture.left != now.picture.left || before.picture.top != now.picture.top ||
-      before.picture.right != now.picture.right || before.picture.bottom != now.picture.bottom ||
-      before.pictureVersion != now.pictureVersion)
+  if (!SameRect(before.picture, now.picture) || before.pictureVersion != now.pictureVersion)
     both(before.picture, now.picture);
+  if (!SameRect(before.restart, now.restart)) both(before.restart, now.restart);
   auto label = [&](const TLabel& a, const TLabel& b, Rect parent) {
     if (!(a == b)) both(LabelArea(fonts, a, parent), LabelArea(fonts, b, parent));
   };
@@ -217,7 +267,7 @@ std::vector<Rect> WindowPainter::Changes(const Look& before, const Look& now, Fo
 }
 
 std::vector<Rect> WindowPainter::Paint(const TfmMain& form, FontEngine& fonts, Bitmap& frame) {
-  Look now = LookOf(form);
+  Look now = LookOf(form, fonts);
   std::vector<Rect> changed;
   if (frame.Width() != now.width || frame.Height() != now.height) {
     frame = Bitmap(now.width, now.height, kButtonFace);

@@ -30,6 +30,7 @@ class WindowPainter {
     int width = 0, height = 0;
     Rect picture;
     uint64_t pictureVersion = 0;
+    Rect restart;  // the line that says Space starts again, empty when not shown
     TLabel lbLogo1, lbLogo2;
     TBevel Bevel2;
     TPanel Panel1;
@@ -38,7 +39,7 @@ class WindowPainter {
     TStaticText stWeapon;
     TMemo mmMes;
   };
-  static Look LookOf(const TfmMain& form);
+  static Look LookOf(const TfmMain& form, FontEngine& fonts);
   static std::vector<Rect> Changes(const Look& before, const Look& now, FontEngine& fonts);
 
   std::optional<Look> last_;

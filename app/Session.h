@@ -40,6 +40,9 @@ class Session {
   // nothing; the next paint paints it whole. A frame of another size than
   // the client area is left for one of the session's own.
   void KeepFrameIn(Color* pixels, int width, int height);
+  // Takes the frame back into pixels of its own, as they are, before the
+  // host's memory goes.
+  void KeepOwnFrame() { frame_ = Bitmap(frame_); }
 
  private:
   std::unique_ptr<TfmMain> form_;

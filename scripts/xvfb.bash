@@ -1,12 +1,13 @@
 # A private X server for tests and benchmarks. Source it, then
 #   start_xvfb DIR [XVFB_ARGS…]
 # sets $xvfb (its pid) and exports DISPLAY, once the server takes clients.
+# The screen is XVFB_SCREEN (WxHxDEPTH), 1024x768x24 unless set.
 # Output goes to DIR/xvfb.log: a server left holding a caller's pipe (ctest's)
 # would stall it. -noreset: no regeneration each time a probe client leaves.
 start_xvfb() {
   local dir=$1
   shift
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset "$@" \
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset "$@" \
     3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   xvfb=$!
   local deadline=$((SECONDS + 30))

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/Session.h"
 #include "tests/GameFixture.h"
 
@@ -54,6 +56,23 @@ class KeptFrame : public test::GameTest {
         ASSERT_TRUE(frame.Pixel(x, y) == before.Pixel(x, y) || Reported(x, y))
             << what << " changed (" << x << ", " << y << ") unreported";
   }
+  // The box around every pixel the Space line changes, empty when none does:
+  // the same window painted as in a battle, where the line is never shown.
+  Rect LineBox() {
+    TfmMain& form = session_->Form();
+    const Bitmap with = PaintWindow(form, fonts_);
+    const int32_t state = form.GameState;
+    form.GameState = Fighting;
+    const Bitmap without = PaintWindow(form, fonts_);
+    form.GameState = state;
+    Rect box{with.Width(), with.Height(), 0, 0};
+    for (int y = 0; y < with.Height(); ++y)
+      for (int x = 0; x < with.Width(); ++x)
+        if (with.Pixel(x, y) != without.Pixel(x, y))
+          box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                 std::max(box.bottom, y + 1)};
+    return box.left < box.right ? box : Rect{};
+  }
   bool Reported(int x, int y) const {
     for (const Rect& r : session_->Damage())
       if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
@@ -97,6 +116,39 @@ TEST_F(KeptFrame, HoldsWhatAWholePaintDrawsAfterEveryHandler) {
   Key("the ending", VK_RIGHT);
   ASSERT_EQ(session_->Form().GameState, Credits);
   for (int tick = 0; tick < 5; ++tick) Do("a credits tick", [](TfmMain& f) { f.TimerTimer(); });
+}
+
+TEST_F(KeptFrame, SaysSpaceStartsAgainOverTheFieldAfterTheCreditsAndADeath) {
+  TfmMain& form = session_->Form();
+  Do("the title", [](TfmMain& f) { f.TimerTimer(); });
+  EXPECT_EQ(LineBox().Width(), 0) << "the title has its own prompt";
+  Key("a new game", VK_SPACE);
+  for (int i = 0; i < 9; ++i) Key("along the bottom row", VK_RIGHT);
+  Key("the ending", VK_UP);
+  ASSERT_EQ(form.GameState, Credits);
+  for (int tick = 0; tick < 1000 && form.GameState == Credits; ++tick)
+    Do("a credits tick", [](TfmMain& f) { f.TimerTimer(); });
+  ASSERT_EQ(form.GameState, Idle);
+  const Rect box = LineBox();
+  const Rect field = form.imgField.Bounds();
+  EXPECT_GT(box.Width(), 100) << "the line, once the credits have rolled";
+  EXPECT_TRUE(box.left >= field.left && box.right <= field.right && box.top >= field.Height() / 2 &&
+              box.bottom <= field.bottom)
+      << "low over the field: " << box.left << "," << box.top << " " << box.right << ","
+      << box.bottom;
+  EXPECT_EQ(form.mmMes.Lines.Count(), 0) << "not written into the messages";
+
+  Key("Space starts again", VK_SPACE);
+  EXPECT_EQ(LineBox().Width(), 0);
+  Do("a death", [](TfmMain& f) { f.EndGame(); });
+  EXPECT_EQ(LineBox().Width(), box.Width()) << "the line, after a death";
+  Do("a wider window", [](TfmMain& f) {
+    f.SetClientSize(700, 600);
+    f.FormResize();
+  });
+  EXPECT_GT(LineBox().left, box.left) << "kept in the middle";
+  Key("Space again", VK_SPACE);
+  EXPECT_EQ(LineBox().Width(), 0);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ std::string HelpText(const std::string& dataFolder) {
          "\n"
          "Keys:\n"
          "  Space            start an adventure\n"
-         "  arrow keys       walk one step (on release)\n"
+         "  arrow keys       walk a step when let go; held down, walk on\n"
          "  Enter            attack in a battle\n"
          "  Backspace        flee from a battle\n"
          "  F11, Alt+Enter   fullscreen on and off\n"

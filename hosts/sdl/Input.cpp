@@ -39,6 +39,18 @@ bool IsEnter(SDL_Keycode key) {
   return key == SDLK_RETURN || key == SDLK_KP_ENTER;
 }
 
+bool IsWalkKey(int key) {
+  return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN;
+}
+
+// Keyboard keys are their own sources (SDL's key codes are positive); a pad's
+// buttons and stick count below zero, apart for each pad.
+constexpr int kStickPart = SDL_CONTROLLER_BUTTON_MAX;
+
+int PadSource(SDL_JoystickID pad, int part) {
+  return -1 - (static_cast<int>(pad) & 0xFFFFF) * (kStickPart + 1) - part;
+}
+
 }  // namespace
 
 int VirtualKey(SDL_Keycode key) {
@@ -102,48 +114,57 @@ void Gamepads::Open(int deviceIndex) {
     SDL_GameControllerClose(controller);
 }
 
-int Gamepads::StickMoved(Pad& pad, const SDL_ControllerAxisEvent& motion) {
+Input Gamepads::StickMoved(Pad& pad, const SDL_ControllerAxisEvent& motion) {
   if (motion.axis == SDL_CONTROLLER_AXIS_LEFTX)
     pad.x = motion.value;
   else if (motion.axis == SDL_CONTROLLER_AXIS_LEFTY)
     pad.y = motion.value;
   else
-    return 0;
+    return {};
+  const int source = PadSource(motion.which, kStickPart);
   const int ax = std::abs(pad.x), ay = std::abs(pad.y), reach = std::max(ax, ay);
   if (reach < kStickCentred) {
-    int released = pad.held;
+    Input released{.key = pad.held, .source = source};
     pad.held = pad.furthest = 0;
     return released;
   }
   if (reach >= kStickPushed && reach > pad.furthest) {
     pad.furthest = reach;
+    const int was = pad.held;
     pad.held = ax >= ay ? (pad.x < 0 ? VK_LEFT : VK_RIGHT) : (pad.y < 0 ? VK_UP : VK_DOWN);
+    if (pad.held != was) return Input{.held = pad.held, .source = source};
   }
-  return 0;
+  return {};
 }
 
-int Gamepads::KeyFor(const SDL_Event& event) {
+Input Gamepads::InputFor(const SDL_Event& event) {
   if (event.type == wakeType_ && watch_) {
     SDL_JoystickUpdate();  // finds what came or went: their events follow
-    return 0;
+    return {};
   }
   switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
       Open(event.cdevice.which);
       Follow();
-      return 0;
+      return {};
     case SDL_CONTROLLERDEVICEREMOVED:
       pads_.erase(event.cdevice.which);
       Follow();
-      return 0;
-    case SDL_CONTROLLERBUTTONUP:
-      return pads_.count(event.cbutton.which) ? ButtonKey(event.cbutton.button) : 0;
+      return {};
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      if (!pads_.count(event.cbutton.which)) return {};
+      const int key = ButtonKey(event.cbutton.button);
+      const int source = PadSource(event.cbutton.which, event.cbutton.button);
+      if (event.type == SDL_CONTROLLERBUTTONUP) return Input{.key = key, .source = source};
+      return Input{.held = IsWalkKey(key) ? key : 0, .source = source};
+    }
     case SDL_CONTROLLERAXISMOTION: {
       auto pad = pads_.find(event.caxis.which);
-      return pad == pads_.end() ? 0 : StickMoved(pad->second, event.caxis);
+      return pad == pads_.end() ? Input{} : StickMoved(pad->second, event.caxis);
     }
     default:
-      return 0;
+      return {};
   }
 }
 
@@ -152,15 +173,21 @@ Input InputMap::Translate(const SDL_Event& event) {
     const SDL_Keysym& key = event.key.keysym;
     bool altEnter = IsEnter(key.sym) && (key.mod & KMOD_ALT);
     if (altEnter) swallowed_.insert(key.sym);
-    // Held down, a key repeats its press; the toggle goes once.
-    return Input{0, (altEnter || key.sym == SDLK_F11) && !event.key.repeat};
+    // Held down, a key repeats its press; the toggle goes once, the walk
+    // keeps its own pace.
+    if (event.key.repeat) return {};
+    const int walk = VirtualKey(key.sym);
+    return Input{.held = IsWalkKey(walk) ? walk : 0,
+                 .source = static_cast<int>(key.sym),
+                 .toggleFullscreen = altEnter || key.sym == SDLK_F11};
   }
   if (event.type == SDL_KEYUP) {
     // The Enter of Alt+Enter never reaches the game, whichever key is let go first.
     if (swallowed_.erase(event.key.keysym.sym)) return Input{};
-    return Input{VirtualKey(event.key.keysym.sym), false};
+    return Input{.key = VirtualKey(event.key.keysym.sym),
+                 .source = static_cast<int>(event.key.keysym.sym)};
   }
-  return Input{pads_.KeyFor(event), false};
+  return pads_.InputFor(event);
 }
 
 }  // namespace morvask

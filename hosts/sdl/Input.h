@@ -13,6 +13,8 @@ namespace morvask {
 
 struct Input {
   int key = 0;                    // a virtual key for FormKeyUp, 0 for none
+  int held = 0;                   // a walk key that went down, for hold to walk
+  int source = 0;                 // the key, button or stick of key or held
   bool toggleFullscreen = false;  // F11 or Alt+Enter
 };
 
@@ -28,9 +30,9 @@ class Gamepads {
   Gamepads(const Gamepads&) = delete;
   Gamepads& operator=(const Gamepads&) = delete;
 
-  // The key an event amounts to, 0 for none; opens and closes pads.
-  // Also takes the device watch's wake-ups.
-  int KeyFor(const SDL_Event& event);
+  // What an event amounts to; opens and closes pads. Also takes the device
+  // watch's wake-ups. A D-pad button or the stick pushed a new way is held.
+  Input InputFor(const SDL_Event& event);
   int Count() const { return static_cast<int>(pads_.size()); }
 
  private:
@@ -45,7 +47,7 @@ class Gamepads {
   };
   void Open(int deviceIndex);
   void Follow();
-  int StickMoved(Pad& pad, const SDL_ControllerAxisEvent& motion);
+  Input StickMoved(Pad& pad, const SDL_ControllerAxisEvent& motion);
 
   bool ready_;
   Uint32 wakeType_ = 0;

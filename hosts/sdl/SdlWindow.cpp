@@ -5,6 +5,9 @@
 
 #include "hosts/sdl/ErrorBox.h"
 #include "hosts/sdl/Input.h"
+#include "hosts/sdl/Scaler.h"
+#include "hosts/sdl/WalkRepeat.h"
+#include "hosts/sdl/WindowManager.h"
 
 namespace morvask {
 namespace {
@@ -91,10 +94,15 @@ void SdlWindow::Size(int& width, int& height) const {
 }
 
 void SdlWindow::Present(const Bitmap& frame) {
-  Present(frame, {{0, 0, frame.Width(), frame.Height()}});
+  const std::vector<Rect> all{{0, 0, frame.Width(), frame.Height()}};
+  if (!Fullscreen()) return Present(frame, all);
+  const std::vector<SDL_Rect> parts =
+      PresentScaled(SDL_GetWindowSurface(window_.get()), frame, all, true);
+  SDL_UpdateWindowSurfaceRects(window_.get(), parts.data(), static_cast<int>(parts.size()));
 }
 
 void SdlWindow::LendSurface(Session& session) {
+  if (Fullscreen()) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (!surface || surface->pixels == session.Frame().Pixels().data()) return;
   const TfmMain& form = session.Form();
@@ -107,6 +115,11 @@ void SdlWindow::LendSurface(Session& session) {
 void SdlWindow::Present(const Bitmap& frame, const std::vector<Rect>& rects) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (!surface || rects.empty()) return;
+  if (Fullscreen()) {
+    const std::vector<SDL_Rect> parts = PresentScaled(surface, frame, rects, false);
+    SDL_UpdateWindowSurfaceRects(window_.get(), parts.data(), static_cast<int>(parts.size()));
+    return;
+  }
   std::vector<SDL_Rect> parts;
   for (const Rect& r : rects) parts.push_back({r.left, r.top, r.Width(), r.Height()});
   if (surface->pixels != frame.Pixels().data()) {
@@ -122,13 +135,44 @@ void SdlWindow::Present(const Bitmap& frame, const std::vector<Rect>& rects) {
 
 void SdlWindow::ToggleFullscreen() {
   SDL_Window* window = window_.get();
-  if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) {
-    SDL_SetWindowFullscreen(window, 0);
+  if (Fullscreen()) {
+    fullscreen_ = false;
+    if (!byHand_) SDL_SetWindowFullscreen(window, 0);
     SDL_SetWindowSize(window, windowedWidth_, windowedHeight_);
-  } else {
-    SDL_GetWindowSize(window, &windowedWidth_, &windowedHeight_);
-    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (byHand_) SDL_SetWindowPosition(window, windowedX_, windowedY_);
+    return;
   }
+  SDL_GetWindowSize(window, &windowedWidth_, &windowedHeight_);
+  SDL_GetWindowPosition(window, &windowedX_, &windowedY_);
+  byHand_ = WithoutWindowManager(window);
+  SDL_Rect screen{};
+  if (byHand_ && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) != 0) return;
+  fullscreen_ = true;
+  if (!byHand_) {
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  // Nobody to ask: the window covers its screen itself (there are no borders).
+  SDL_SetWindowPosition(window, screen.x, screen.y);
+  SDL_SetWindowSize(window, screen.w, screen.h);
+}
+
+SDL_Point SdlWindow::ToClient(SDL_Point at, const Bitmap& frame) {
+  if (!Fullscreen()) return at;
+  int w, h;
+  Size(w, h);
+  const Placement place = PlaceScaled(frame.Width(), frame.Height(), w, h);
+  const auto down = [&](int v, int from) {
+    return v < from ? -1 : (v - from) / place.factor;  // left of or above it: outside
+  };
+  return {down(at.x, place.left), down(at.y, place.top)};
+}
+
+bool SdlWindow::Fullscreen() {
+  // A window manager may end fullscreen on its own.
+  if (fullscreen_ && !byHand_ && !(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN))
+    fullscreen_ = false;
+  return fullscreen_;
 }
 
 void SdlWindow::SetIcon(const Bitmap& picture) {
@@ -155,18 +199,44 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
 
   TimerDriver timer;
   timer.Sync(session.Form().Timer);
+  WalkRepeat walk;
   auto handle = [&](const std::function<void(TfmMain&)>& handler) {
-    for (const auto& error : session.Handle(handler)) ShowErrorBox(box, error);
+    for (const auto& error : session.Handle(handler)) {
+      walk.Stop();  // the box takes the keys while it is up, their releases too
+      ShowErrorBox(box, error);
+    }
     timer.Sync(session.Form().Timer);
     audio.Sync();
     window.LendSurface(session);
     if (paint()) window.Present(session.Frame(), session.Damage());
   };
 
+  // A held walk key steps on its own until something happens the player
+  // should see first, whichever key brought it about.
+  auto keyUp = [&](int key) {
+    if (!walk.Walking()) return handle([key](TfmMain& f) { f.FormKeyUp(key); });
+    const StepLook before = LookBeforeStep(session.Form());
+    handle([key](TfmMain& f) { f.FormKeyUp(key); });
+    if (!PlainStep(before, session.Form())) walk.Stop();
+  };
+
   // Pads are looked for once the window is up; nothing waits for them.
   InputMap input;
   SDL_Event event;
-  while (SDL_WaitEvent(&event)) {
+  for (;;) {
+    if (int repeated = walk.Due(SDL_GetTicks64())) {
+      if (session.Form().GameState == Walking)
+        keyUp(repeated);
+      else
+        walk.Stop();
+      continue;
+    }
+    // Asleep until an event unless a held key's next step is due.
+    if (const int wait = walk.Wait(SDL_GetTicks64()); wait < 0) {
+      if (!SDL_WaitEvent(&event)) return;
+    } else if (!SDL_WaitEventTimeout(&event, wait)) {
+      continue;
+    }
     switch (event.type) {
       case SDL_QUIT:
         return;
@@ -174,21 +244,30 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
       case SDL_KEYUP:
       case SDL_CONTROLLERDEVICEADDED:
       case SDL_CONTROLLERDEVICEREMOVED:
+      case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
       case SDL_CONTROLLERAXISMOTION: {
         Input in = input.Translate(event);
-        if (in.toggleFullscreen) window.ToggleFullscreen();
-        if (int key = in.key) handle([key](TfmMain& f) { f.FormKeyUp(key); });
+        if (in.toggleFullscreen) {
+          session.KeepOwnFrame();
+          window.ToggleFullscreen();
+        }
+        if (in.held) walk.Press(in.source, in.held, SDL_GetTicks64());
+        // A pad pulled out mid-walk never lets its key go.
+        if (event.type == SDL_CONTROLLERDEVICEREMOVED) walk.Stop();
+        if (in.key && walk.Release(in.source)) keyUp(in.key);
         break;
       }
       case SDL_MOUSEBUTTONDOWN: {
         const TfmMain& f = session.Form();
-        if (InRect(f.mmMes, f.Panel1, event.button.x, event.button.y))
-          handle([](TfmMain& form) { form.mmMesEnter(); });
+        const SDL_Point at = window.ToClient({event.button.x, event.button.y}, session.Frame());
+        if (InRect(f.mmMes, f.Panel1, at.x, at.y)) handle([](TfmMain& form) { form.mmMesEnter(); });
         break;
       }
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window.Fullscreen()) {
+          window.Present(session.Frame());  // the client area keeps its size, scaled
+        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           int w, h;
           window.Size(w, h);
           session.Form().SetClientSize(w, h);
@@ -196,6 +275,8 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
           window.Present(session.Frame());  // the new surface starts blank
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
           window.Present(session.Frame());
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          walk.Stop();  // the key may be let go in another window
         }
         break;
       default:

@@ -32,14 +32,22 @@ class SdlWindow {
   void Present(const Bitmap& frame, const std::vector<Rect>& rects);
   // Client area in pixels.
   void Size(int& width, int& height) const;
-  // Desktop fullscreen on or off; off gives back the size it had before.
+  // Fullscreen on or off, with or without a window manager; off gives back
+  // the size and place it had before. The session keeps its own frame first:
+  // the window's memory goes with its size.
   void ToggleFullscreen();
+  // In fullscreen the client area keeps its size and is shown scaled.
+  bool Fullscreen();
+  // A point in the window as a point of the frame it shows.
+  SDL_Point ToClient(SDL_Point at, const Bitmap& frame);
   // The picture the desktop shows for the window.
   void SetIcon(const Bitmap& picture);
 
  private:
   std::unique_ptr<SDL_Window, SdlDeleter> window_;
-  int windowedWidth_ = 0, windowedHeight_ = 0;
+  int windowedWidth_ = 0, windowedHeight_ = 0, windowedX_ = 0, windowedY_ = 0;
+  bool fullscreen_ = false;
+  bool byHand_ = false;  // fullscreen with no window manager: the window covers the screen
 };
 
 // An event of the host's own and the handler it runs, as a key's would run.

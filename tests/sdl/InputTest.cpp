@@ -190,6 +190,62 @@ TEST(Keyboard, TheHostKeepsItsFullscreenChords) {
   }
 }
 
+// Hold to walk hears each walk key, button and stick as it goes down; its
+// release comes from the same source.
+TEST(Keyboard, WalkKeysAreHeldFromTheirFirstPress) {
+  InputMap input;
+  const Input right = input.Translate(Key(SDL_KEYDOWN, SDLK_RIGHT));
+  EXPECT_EQ(right.held, VK_RIGHT);
+  EXPECT_EQ(right.key, 0);
+  EXPECT_EQ(input.Translate(Key(SDL_KEYDOWN, SDLK_RIGHT, KMOD_NONE, true)).held, 0)
+      << "the keyboard's own repeat";
+  EXPECT_EQ(input.Translate(Key(SDL_KEYDOWN, SDLK_RETURN)).held, 0) << "not a walk key";
+  const Input up = input.Translate(Key(SDL_KEYUP, SDLK_RIGHT));
+  EXPECT_EQ(up.key, VK_RIGHT);
+  EXPECT_EQ(up.source, right.source);
+}
+
+TEST(Gamepad, TheDPadAndTheStickAreHeldTheWayTheyArePushed) {
+  InputMap input;
+  VirtualPad pad;
+  ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+  std::vector<Input> got;
+  auto events = [&] {
+    got.clear();
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+      if (Input in = input.Translate(event); in.key || in.held) got.push_back(in);
+    return got.size();
+  };
+  events();
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  ASSERT_EQ(events(), 1u);
+  EXPECT_EQ(got[0].held, VK_UP);
+  const int dpad = got[0].source;
+  pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_EQ(events(), 0u) << "A is no walk key";
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+  ASSERT_EQ(events(), 1u);
+  EXPECT_EQ(got[0].key, VK_UP);
+  EXPECT_EQ(got[0].source, dpad);
+
+  pad.Stick(0, -32767);
+  ASSERT_EQ(events(), 1u);
+  EXPECT_EQ(got[0].held, VK_UP);
+  const int stick = got[0].source;
+  EXPECT_NE(stick, dpad);
+  pad.Stick(0, -30000);
+  EXPECT_EQ(events(), 0u) << "still up";
+  pad.Stick(-32768, 0);
+  ASSERT_EQ(events(), 1u) << "pushed further left";
+  EXPECT_EQ(got[0].held, VK_LEFT);
+  EXPECT_EQ(got[0].source, stick);
+  pad.Stick(0, 0);
+  ASSERT_EQ(events(), 1u);
+  EXPECT_EQ(got[0].key, VK_LEFT);
+  EXPECT_EQ(got[0].source, stick);
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;

@@ -1,0 +1,87 @@
+# Hold to walk in the window: Right held for a second walks 5 to 8 steps, and
+# a held key stops at a battle and does not walk on after it. Each picture is
+# compared with the same game played step by step through morvask-script.
+source "$(dirname "$0")/common.bash"
+source "$SOURCE/scripts/xvfb.bash"
+source "$(dirname "$0")/xwindow.bash"
+
+xvfb=
+game=
+trap 'end_xvfb_run game' EXIT
+
+# A lane of grass between rows of mixed blocks, so that each step shows a
+# view of its own; a slime waits on the lane, and no encounters.
+mkdir -p "$work/game/Morvask" "$work/src" "$work/snaps"
+awk 'BEGIN { srand(7); for (y = 0; y < 3; ++y) { row = ""
+  for (x = 0; x < 32; ++x) {
+    c = y == 1 ? "a" : sprintf("%c", 104 + int(rand() * 12))
+    if (y == 1 && x == 16) c = "D"
+    row = row c }
+  printf "%s\r\n", row } }' >"$work/src/Map1.txt"
+printf 'DefX=1\r\nDefY=1\r\nD=a,Enemy,slime\r\n' >"$work/src/Map1Def.txt"
+printf 'slime=m,1,1,0,1\r\n' >"$work/src/Enemy.txt"
+"$BUILD/lla" pack "$work/game/Morvask/Morvask.dat" "$work/src" >/dev/null
+
+# The field after Space and N steps right, then KEYS, as morvask-script draws it.
+snap() {
+  local n=$1 keys=${2:-}
+  { echo space; for ((i = 0; i < n; ++i)); do echo right; done
+    for k in $keys; do echo "$k"; done
+    echo "snap-window $work/snaps/$n$keys.png"; } |
+    "$BUILD/morvask-script" --data "$work/game/Morvask" --no-sound >/dev/null
+  convert "$work/snaps/$n$keys.png" -crop 480x416+0+0 +repage "$work/snaps/$n$keys.png"
+}
+for ((n = 0; n <= 12; ++n)); do snap "$n"; done
+snap 15 enter
+
+start_xvfb "$work" || fail "no X server"
+SDL_AUDIODRIVER=dummy timeout 60 "$BUILD/morvask" --data "$work/game/Morvask" 2>"$work/game.err" &
+game=$!
+wait_window "$game" "$work/game.err"
+timeout 20 xdotool windowfocus --sync "$id" || fail "cannot focus window $id"
+
+# The field as the window shows it, once it stops changing.
+field() {
+  local last=
+  for _ in {1..50}; do
+    import -window "$id" -crop 480x416+0+0 +repage "$work/field.png"
+    local now
+    now=$(md5sum <"$work/field.png")
+    [[ $now == "$last" ]] && return
+    last=$now
+    sleep 0.2
+  done
+}
+same() { [[ $(compare -metric AE "$1" "$2" null: 2>&1) == 0 ]]; }
+# How many steps the window's field shows, by the script's pictures.
+steps() {
+  field
+  for ((n = 0; n <= 12; ++n)); do
+    if same "$work/field.png" "$work/snaps/$n.png"; then echo "$n"; return; fi
+  done
+  echo none
+}
+
+xdotool key space
+field
+[[ $(steps) == 0 ]] || fail "the field after Space is not the script's"
+
+xdotool keydown Right
+sleep 1
+xdotool keyup Right
+walked=$(steps)
+[[ $walked =~ ^[0-9]+$ ]] && ((walked >= 5 && walked <= 8)) ||
+  fail "holding Right for 1 s walked $walked steps (5 to 8 expected)"
+
+# On to the slime: the walk stops at the battle, Right still held through
+# it; after the blow that wins it, Right held on walks no further.
+xdotool keydown Right
+sleep 3
+xdotool key Return
+sleep 1
+xdotool keyup Right
+field
+same "$work/field.png" "$work/snaps/15enter.png" || fail "the held key walked on past the battle"
+[[ -s "$work/game.err" ]] && fail "the game said: $(cat "$work/game.err")"
+end_game
+echo "hold_walk: ok (1 s held: $walked steps)"
