@@ -4,6 +4,7 @@
 // nothing behind and never a file cut short under its final name.
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/UniqueFd.h"
 
@@ -15,8 +16,9 @@ class StagedFile {
   // False, with the system's reason in why, when it cannot be made.
   bool Create(int folder, std::string& why);
   StagedFile() = default;
-  StagedFile(StagedFile&&) = default;
-  StagedFile& operator=(StagedFile&&) = default;
+  StagedFile(StagedFile&& other) noexcept
+      : folder_(other.folder_), fd_(std::move(other.fd_)), temp_(std::exchange(other.temp_, {})) {}
+  StagedFile& operator=(StagedFile&&) = delete;
   ~StagedFile();
 
   int Fd() const { return fd_.Get(); }

@@ -33,6 +33,19 @@ mkdir "$work/here"
 (cd "$work/here" && printf 'space\nsnap field.png\nsnap-window window.png\n' | "$script" --data "$work/plain")
 [[ -s "$work/here/field.png" && -s "$work/here/window.png" ]] || fail "snapshots not in the start folder"
 expect_eq "$(ls "$work/plain")" "Morvask.dat" "nothing written into the data folder"
+# Nor by a path that leads there; and a write that fails says why, leaving
+# no picture cut short.
+cp "$work/plain/Morvask.dat" "$work/archive-before"
+out=$(cd "$work/here" && printf 'snap %s\nsnap ../plain/new.png\n' "$work/plain/Morvask.dat" |
+  "$script" --data "$work/plain")
+expect_eq "$out" "{\"error\":\"$work/plain/Morvask.dat: refused: inside the data folder\"}
+{\"error\":\"../plain/new.png: refused: inside the data folder\"}" "snap into the data folder"
+cmp -s "$work/plain/Morvask.dat" "$work/archive-before" || fail "snap overwrote the archive"
+expect_eq "$(ls "$work/plain")" "Morvask.dat" "nothing written into the data folder by a path"
+out=$(cd "$work/here" && trap '' XFSZ && ulimit -f 1 &&
+  printf 'resize 2000 2000\nsnap-window big.png\n' | "$script" --data "$work/plain")
+expect_eq "$out" '{"error":"big.png: File too large"}' "snap on a full disk"
+[[ ! -e "$work/here/big.png" ]] || fail "a failed snap left a picture"
 
 # Running out of memory is an error line and the game goes on. (A
 # sanitizer's operator new reports running out instead of throwing.)
