@@ -56,6 +56,15 @@ if [[ ${SANITIZED:-0} != 1 ]]; then
   [[ $(tail -1 <<<"$out") == *'"state":"Walking"'* ]] || fail "goes on after running out: $out"
 fi
 
+# A song under the size limit holding millions of events is refused like a
+# broken file, without the memory its events would take; the game goes on.
+pack_data song "Map1.txt=aaa" $'Map1Def.txt=DefX=0\nDefY=0\nIN=,Bgm,big.mid\n'
+{ printf 'MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\x7f\xff\xff\xff\0\x90\x40\x40'
+  head -c 15000000 < <(yes $'\x01\x40'); } >"$work/song/big.mid"
+out=$(printf 'space\nstate\n' | with_memory_limit 300 "$script" --data "$work/song")
+[[ $out == *'"mpBGM":{"file":"big.mid","open":false,"enabled":false'* ]] || fail "song of 5 M events: $out"
+[[ $out == *'"state":"Walking"'* ]] || fail "game after a song of 5 M events: $out"
+
 # A FIFO as the archive is refused at once, as a file that cannot be opened.
 mkdir "$work/fifo" && mkfifo "$work/fifo/Morvask.dat"
 set +e; out=$(timeout 10 "$script" --data "$work/fifo" </dev/null); rc=$?; set -e
