@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "app/Session.h"
+#include "hosts/headless/Options.h"
 #include "hosts/headless/ScriptRunner.h"
 #include "text/Encoding.h"
 
@@ -45,14 +45,6 @@ int FailedStart(const std::string& utf8) {
   return 1;
 }
 
-bool ParseSeed(const std::string& text, uint32_t& seed) {
-  uint64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value > UINT32_MAX) return false;
-  seed = static_cast<uint32_t>(value);
-  return true;
-}
-
 bool IsFolder(const std::string& path, std::string& why) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
@@ -69,27 +61,15 @@ int main(int argc, char** argv) {
   using namespace morvask;
   StartOptions options{DefaultDataFolder(), static_cast<uint32_t>(std::time(nullptr))};
   SoundSystem sound;
-  bool withSound = true;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    }
-    if (arg == "--no-sound") {
-      withSound = false;
-      continue;
-    }
-    if (i + 1 >= argc) return Usage("missing value for " + arg);
-    if (arg == "--data") {
-      options.dataFolder = argv[++i];
-    } else if (arg == "--seed") {
-      if (!ParseSeed(argv[++i], options.seed))
-        return Usage("--seed takes a whole number from 0 to 4294967295");
-    } else {
-      return Usage("unknown option " + arg);
-    }
+  const ScriptOptions given = ParseScriptOptions(argc, argv);
+  if (given.action == ScriptOptions::Action::kHelp) {
+    std::cout << kUsage;
+    return 0;
   }
+  if (given.action == ScriptOptions::Action::kUsageError) return Usage(given.error);
+  options.dataFolder = given.dataFolder.value_or(options.dataFolder);
+  options.seed = given.seed.value_or(options.seed);
+  const bool withSound = given.withSound;
   // The game would look for its archive in the current folder instead.
   if (std::string why; !IsFolder(options.dataFolder, why))
     return FailedStart(options.dataFolder + ": " + why);
