@@ -55,11 +55,19 @@ void Handle(TfmMain& form, int key) {
 }  // namespace
 }  // namespace morvask
 
+// Each run draws pictures of hundreds of kilobytes; with the sanitizer's
+// default quarantine of 256 MB every one of them is memory the system must
+// hand over afresh, which took most of a run.
+extern "C" const char* __asan_default_options() {
+  return "quarantine_size_mb=32";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace morvask;
   if (size == 0) return 0;
   const size_t keys = std::min<size_t>(data[0], size - 1);
   static const DataFolder dataFolder;
+  static FontEngine fonts;
   const std::string folder = dataFolder.Path();
   std::ofstream(folder + "/Morvask.dat", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data + 1 + keys),
@@ -67,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto cwd = std::filesystem::current_path();
   try {
     TfmMain form(StartOptions{folder, 1}, [](const std::string&) {});
+    form.UseFonts(fonts);  // one font engine for every run
     for (size_t i = 0; i < keys; ++i) Handle(form, kKeys[data[1 + i] % std::size(kKeys)]);
   } catch (const std::exception&) {
     // A start that fails ends the program with its error; nothing to play.
