@@ -13,9 +13,6 @@
 namespace morvask {
 namespace {
 
-constexpr int kMostPictures = 3;
-constexpr int kMostCells = 128;
-
 // The archive of every run, removed when the fuzzer ends.
 class ArchiveFile {
  public:
@@ -34,13 +31,6 @@ class ArchiveFile {
 }  // namespace
 }  // namespace morvask
 
-// Each run draws pictures of hundreds of kilobytes; with the sanitizer's
-// default quarantine of 256 MB every one of them is memory the system must
-// hand over afresh, which took most of a run.
-extern "C" const char* __asan_default_options() {
-  return "quarantine_size_mb=32";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace morvask;
   static const ArchiveFile file;
@@ -57,13 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Adventure adventure(archive);
   CheckContent(adventure, std::nullopt, &fonts);
   AtlasPage(adventure);
-  // Pictures of a few small maps: the same drawing, at a fraction of the
-  // pixels a large map costs.
-  int drawn = 0;
   for (const Map* map : adventure.Maps())
-    if (drawn < kMostPictures && Drawable(*map) && map->Width() * map->rows.Count() <= kMostCells) {
+    if (Drawable(*map) && map->Width() * map->rows.Count() <= 1024)
       AtlasPicture(adventure, *map, chips, fonts);
-      ++drawn;
-    }
   return 0;
 }

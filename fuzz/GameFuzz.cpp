@@ -16,6 +16,9 @@
 namespace morvask {
 namespace {
 
+// Room for the panel under the field and a field of a few cells.
+constexpr int kClientWidth = 120, kClientHeight = 150;
+
 // Space, the arrows, Enter and Backspace, and a tick of the timer.
 constexpr int kKeys[] = {VK_SPACE, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_RETURN, VK_BACK, 0};
 
@@ -55,13 +58,6 @@ void Handle(TfmMain& form, int key) {
 }  // namespace
 }  // namespace morvask
 
-// Each run draws pictures of hundreds of kilobytes; with the sanitizer's
-// default quarantine of 256 MB every one of them is memory the system must
-// hand over afresh, which took most of a run.
-extern "C" const char* __asan_default_options() {
-  return "quarantine_size_mb=32";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace morvask;
   if (size == 0) return 0;
@@ -75,7 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto cwd = std::filesystem::current_path();
   try {
     TfmMain form(StartOptions{folder, 1}, [](const std::string&) {});
-    form.UseFonts(fonts);  // one font engine for every run
+    // A small window: the same drawing at a fraction of the pixels (a battle
+    // picture is the field's size), and one font engine for every run.
+    form.UseFonts(fonts);
+    form.SetClientSize(kClientWidth, kClientHeight);
     for (size_t i = 0; i < keys; ++i) Handle(form, kKeys[data[1 + i] % std::size(kKeys)]);
   } catch (const std::exception&) {
     // A start that fails ends the program with its error; nothing to play.
