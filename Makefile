@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZERS = archive text game content notes midi
+FUZZERS = archive text game content notes midi sound soundname facememo cmdline script
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local
@@ -39,11 +39,18 @@ play: deps
 
 # The game and its data folder under PREFIX/lib/morvask, a link in PREFIX/bin,
 # the desktop entry and icons under PREFIX/share. DESTDIR stages for packaging.
+# PREFIX must be absolute, and a relative DESTDIR is made so, for install and
+# uninstall to agree on where the files are.
+destdir = d="$(DESTDIR)"; [[ -z $$d || $$d == /* ]] || d="$$PWD/$$d";
+check_prefix = [[ "$(PREFIX)" == /* ]] || { echo "make: PREFIX must be an absolute path, not \"$(PREFIX)\"" >&2; exit 2; }
+
 install: build
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@$(check_prefix)
+	@$(destdir) DESTDIR="$$d" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 uninstall:
-	@DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -DLIST=$(BUILD)/installed-files.txt \
+	@$(check_prefix)
+	@$(destdir) DESTDIR="$$d" cmake -DPREFIX="$(PREFIX)" -DRECORDS=$(BUILD)/installed \
 		-P cmake/Uninstall.cmake
 
 # Every test, then the unit tests and the hostile-input scripts once more

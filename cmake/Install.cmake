@@ -1,7 +1,7 @@
 # Installed like a desktop game: the executable and its data folder together
 # under lib/morvask (the game finds "Morvask" beside its real path), a link to
-# it in bin, a desktop entry and the hero as icons under share. Every path
-# installed is listed in the build folder for the uninstaller.
+# it in bin, a desktop entry and the hero as icons under share. What each
+# path installed holds is recorded in the build folder for the uninstaller.
 set(MORVASK_INSTALLED)
 set(game_dir lib/morvask)
 
@@ -36,5 +36,8 @@ install(CODE "
   include(\"${PROJECT_SOURCE_DIR}/cmake/InstallDesktop.cmake\")")
 list(APPEND MORVASK_INSTALLED bin/morvask share/applications/morvask.desktop)
 
-list(JOIN MORVASK_INSTALLED "\n" installed)
-file(WRITE ${PROJECT_BINARY_DIR}/installed-files.txt "${installed}\n")
+# Last, once everything is in place.
+install(CODE "
+  set(MORVASK_INSTALLED \"${MORVASK_INSTALLED}\")
+  set(MORVASK_RECORDS \"${PROJECT_BINARY_DIR}/installed\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/InstallRecord.cmake\")")

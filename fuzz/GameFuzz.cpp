@@ -16,6 +16,9 @@
 namespace morvask {
 namespace {
 
+// Room for the panel under the field and a field of a few cells.
+constexpr int kClientWidth = 120, kClientHeight = 150;
+
 // Space, the arrows, Enter and Backspace, and a tick of the timer.
 constexpr int kKeys[] = {VK_SPACE, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN, VK_RETURN, VK_BACK, 0};
 
@@ -60,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const size_t keys = std::min<size_t>(data[0], size - 1);
   static const DataFolder dataFolder;
+  static FontEngine fonts;
   const std::string folder = dataFolder.Path();
   std::ofstream(folder + "/Morvask.dat", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data + 1 + keys),
@@ -67,6 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto cwd = std::filesystem::current_path();
   try {
     TfmMain form(StartOptions{folder, 1}, [](const std::string&) {});
+    // A small window: the same drawing at a fraction of the pixels (a battle
+    // picture is the field's size), and one font engine for every run.
+    form.UseFonts(fonts);
+    form.SetClientSize(kClientWidth, kClientHeight);
     for (size_t i = 0; i < keys; ++i) Handle(form, kKeys[data[1 + i] % std::size(kKeys)]);
   } catch (const std::exception&) {
     // A start that fails ends the program with its error; nothing to play.

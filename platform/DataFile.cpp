@@ -2,10 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,12 +75,39 @@ std::optional<std::string> FindEntry(int dir, const std::string& part, bool sjis
   return found;
 }
 
+// Where the folder itself is, for checking what an open reached.
+std::string RealPath(int fd) {
+  std::string path(4096, '\0');
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(self.c_str(), path.data(), path.size());
+  path.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  return path;
+}
+
+// Opens path inside folder, links included, as long as nothing leads out
+// of it: a link to "../../elsewhere" is refused like a missing file.
+UniqueFd OpenBeneath(int folder, const std::string& path, int flags) {
+  open_how how{};
+  how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  UniqueFd fd(static_cast<int>(::syscall(SYS_openat2, folder, path.c_str(), &how, sizeof how)));
+  if (fd || errno != ENOSYS) return fd;
+  // A kernel older than openat2: open, then look where it led.
+  fd.Reset(::openat(folder, path.c_str(), flags | O_CLOEXEC));
+  UniqueFd root(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const std::string inside = RealPath(root.Get()), reached = RealPath(fd.Get());
+  if (!fd || inside.empty() || !reached.starts_with(inside + (inside == "/" ? "" : "/"))) return {};
+  return fd;
+}
+
 UniqueFd OpenParts(int folder, const std::vector<std::string>& parts, bool sjis) {
   UniqueFd dir(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  std::string path;
   for (size_t i = 0; dir && i + 1 < parts.size(); ++i) {
     auto entry = FindEntry(dir.Get(), parts[i], sjis);
     if (!entry) return {};
-    dir = UniqueFd(::openat(dir.Get(), entry->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    path += *entry + "/";
+    dir = OpenBeneath(folder, path, O_PATH | O_DIRECTORY);
   }
   if (!dir) return {};
   auto entry = FindEntry(dir.Get(), parts.back(), sjis);
@@ -84,7 +115,7 @@ UniqueFd OpenParts(int folder, const std::vector<std::string>& parts, bool sjis)
   if (!entry || ::fstatat(dir.Get(), entry->c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode))
     return {};
   // Non-blocking and checked again: what was a file a moment ago may not be.
-  UniqueFd file(::openat(dir.Get(), entry->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  UniqueFd file = OpenBeneath(folder, path + *entry, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (!file || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
   ::fcntl(file.Get(), F_SETFL, ::fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
   return file;

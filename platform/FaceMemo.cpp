@@ -1,19 +1,24 @@
 #include "platform/FaceMemo.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "platform/Files.h"
+#include "platform/StagedFile.h"
 
 namespace morvask {
 namespace {
 
 constexpr std::string_view kHeader = "morvask faces 1\n";
 constexpr std::string_view kEnd = "--\n";
+// Far above a memo of a few faces; anything longer is not ours.
+constexpr size_t kLargestMemo = 64 << 10;
 
 // What fontconfig reads beyond the files: where it looks, and the language
 // its matches prefer.
@@ -34,14 +39,48 @@ std::string Env(const char* name) {
   return value ? value : "";
 }
 
-// A path's size and change times, or "-" when it is not there.
-std::string FileStamp(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return "-";
+std::string Stamped(const struct stat& st) {
   std::ostringstream out;
   out << st.st_size << ' ' << st.st_mtim.tv_sec << '.' << st.st_mtim.tv_nsec << ' '
       << st.st_ctim.tv_sec << '.' << st.st_ctim.tv_nsec << ' ' << st.st_ino;
   return out.str();
+}
+
+// A path's size and change times, or "-" when it is not there.
+std::string FileStamp(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "-";
+  return Stamped(st);
+}
+
+// The same for a face, which only a regular file can be: a FIFO would hang
+// FreeType's read.
+std::string FaceStamp(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "-";
+  return Stamped(st);
+}
+
+// The memo's text when it is a regular file of a memo's size; else empty,
+// and a bad memo is as good as none.
+std::string ReadMemo(const std::string& path) {
+  UniqueFd fd = OpenRegularFile(path);
+  std::string text(kLargestMemo + 1, '\0');
+  size_t done = 0;
+  while (fd && done < text.size()) {
+    const ssize_t n = ::read(fd.Get(), text.data() + done, text.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  text.resize(done > kLargestMemo ? 0 : done);
+  return text;
+}
+
+// An absolute path, or empty: a relative one would lead wherever the game
+// runs, which is its data folder.
+std::string AbsoluteEnv(const char* name) {
+  std::string value = Env(name);
+  return value.starts_with('/') ? value : "";
 }
 
 // Memo lines are split at tabs and newlines: names holding them are not kept.
@@ -100,9 +139,10 @@ std::vector<std::string> FaceMemo::FontconfigInputs() {
 }
 
 std::string FaceMemo::DefaultFile() {
-  if (const std::string cache = Env("XDG_CACHE_HOME"); !cache.empty())
+  if (const std::string cache = AbsoluteEnv("XDG_CACHE_HOME"); !cache.empty())
     return cache + "/morvask/faces";
-  if (const std::string home = Env("HOME"); !home.empty()) return home + "/.cache/morvask/faces";
+  if (const std::string home = AbsoluteEnv("HOME"); !home.empty())
+    return home + "/.cache/morvask/faces";
   return "";
 }
 
@@ -117,8 +157,7 @@ std::string FaceMemo::Stamp() const {
 void FaceMemo::Read() {
   read_ = true;
   if (memo_.empty()) return;
-  std::ifstream in(memo_, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = ReadMemo(memo_);
   const std::string expected = std::string(kHeader) + Stamp() + std::string(kEnd);
   if (text.compare(0, expected.size(), expected) != 0) return;
   stamp_ = expected;
@@ -141,12 +180,14 @@ void FaceMemo::Read() {
 std::optional<FoundFace> FaceMemo::Find(std::string_view pattern) {
   if (!read_) Read();
   for (const Entry& e : entries_)
-    if (e.pattern == pattern && FileStamp(e.face.file) == e.fileStamp) return e.face;
+    if (e.pattern == pattern && e.fileStamp != "-" && FaceStamp(e.face.file) == e.fileStamp)
+      return e.face;
   return std::nullopt;
 }
 
 void FaceMemo::Remember(std::string_view pattern, const FoundFace& face) {
   if (memo_.empty() || !Plain(pattern) || !Plain(face.file) || pattern.empty()) return;
+  if (FaceStamp(face.file) == "-") return;
   if (!read_) Read();
   // Found now, under what holds now (fontconfig may have just refreshed its
   // caches): answers found under another state go.
@@ -154,7 +195,7 @@ void FaceMemo::Remember(std::string_view pattern, const FoundFace& face) {
   if (stamp != stamp_) entries_.clear();
   stamp_ = stamp;
   std::erase_if(entries_, [&](const Entry& e) { return e.pattern == pattern; });
-  entries_.push_back({std::string(pattern), face, FileStamp(face.file)});
+  entries_.push_back({std::string(pattern), face, FaceStamp(face.file)});
   Write();
 }
 
@@ -163,21 +204,17 @@ void FaceMemo::Write() const {
   std::error_code ec;
   const fs::path target(memo_);
   fs::create_directories(target.parent_path(), ec);
-  const fs::path temporary = target.string() + ".new" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << stamp_;
-    for (const Entry& e : entries_)
-      out << e.pattern << '\t' << e.face.file << '\t' << e.face.index << '\t' << e.fileStamp
-          << '\n';
-    if (!out.flush()) {
-      out.close();
-      fs::remove(temporary, ec);
-      return;
-    }
-  }
-  fs::rename(temporary, target, ec);
-  if (ec) fs::remove(temporary, ec);
+  // Nameless until whole, then renamed over the old memo: never written
+  // through a link someone left in the folder.
+  UniqueFd folder(::open(target.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  std::ostringstream out;
+  out << stamp_;
+  for (const Entry& e : entries_)
+    out << e.pattern << '\t' << e.face.file << '\t' << e.face.index << '\t' << e.fileStamp << '\n';
+  StagedFile file;
+  std::string why;
+  if (folder && file.Create(folder.Get(), why) && file.Write(out.str(), why))
+    file.PublishOver(target.filename(), why);
 }
 
 }  // namespace morvask

@@ -9,6 +9,11 @@ namespace {
 constexpr int64_t kDefaultTempo = 500000;  // microseconds per quarter note (120 bpm)
 // Twelve hours: far past any song, far below where frame counts overflow.
 constexpr int64_t kLongestSong = int64_t{12} * 3600 * 1000000;
+// Ten times the busiest song we know of; bounds what a file may cost to read
+// (48 bytes an event) far below what its bytes could ask.
+constexpr size_t kMostEvents = size_t{1} << 19;
+// Marks in the list while it is read: a tempo change, a track's end.
+constexpr uint8_t kTempo = 0xFF, kTrackEnd = 0;
 
 [[noreturn]] void Broken(const char* why) {
   throw std::runtime_error(std::string("not a playable MIDI file: ") + why);
@@ -54,17 +59,6 @@ class Reader {
   size_t at_ = 0;
 };
 
-// An event on one track before times are known.
-struct TrackEvent {
-  uint64_t tick;
-  int track;
-  int order;
-  bool tempo;  // a tempo change; else a playable event (or the track's end)
-  uint32_t microsPerQuarter;
-  MidiEvent event;
-  bool playable;
-};
-
 int DataBytes(uint8_t status) {
   const uint8_t kind = status & 0xF0;
   return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
@@ -76,16 +70,16 @@ uint8_t DataByte(Reader& in) {
   return b;
 }
 
-// Reads one track's events; a track cut short ends with its last whole event.
-void ReadTrack(std::string_view data, int track, std::vector<TrackEvent>& out) {
+// Reads one track's events, their ticks in micros for now; a track cut
+// short ends with its last whole event.
+void ReadTrack(std::string_view data, std::vector<MidiEvent>& out) {
   Reader in(data);
   uint64_t tick = 0;  // of the last whole event
   uint8_t running = 0;
-  int order = 0;
-  auto add = [&](uint64_t at, TrackEvent e) {
-    e.tick = at;
-    e.track = track;
-    e.order = order++;
+  auto add = [&](uint64_t at, MidiEvent e) {
+    if (out.size() >= kMostEvents) Broken("more events than any song");
+    // Past 2^62 ticks no song stays within its length anyway.
+    e.micros = static_cast<int64_t>(std::min<uint64_t>(at, uint64_t{1} << 62));
     out.push_back(std::move(e));
   };
   try {
@@ -102,11 +96,8 @@ void ReadTrack(std::string_view data, int track, std::vector<TrackEvent>& out) {
         std::string_view body = in.Take(in.Vlq());
         tick = at;
         if (type == 0x2F) break;  // end of track
-        if (type == 0x51 && body.size() == 3) {
-          const uint32_t tempo = static_cast<uint8_t>(body[0]) << 16 |
-                                 static_cast<uint8_t>(body[1]) << 8 | static_cast<uint8_t>(body[2]);
-          if (tempo > 0) add(at, {0, 0, 0, true, tempo, {}, false});
-        }
+        if (type == 0x51 && body.size() == 3 && body != std::string_view("\0\0\0", 3))
+          add(at, {0, kTempo, 0, 0, std::string(body)});
         continue;
       }
       if (status == 0xF0 || status == 0xF7) {
@@ -115,10 +106,7 @@ void ReadTrack(std::string_view data, int track, std::vector<TrackEvent>& out) {
         tick = at;
         if (status == 0xF0) {
           if (!body.empty() && static_cast<uint8_t>(body.back()) == 0xF7) body.remove_suffix(1);
-          MidiEvent e;
-          e.status = 0xF0;
-          e.sysex = std::string(body);
-          add(at, {0, 0, 0, false, 0, std::move(e), true});
+          add(at, {0, 0xF0, 0, 0, std::string(body)});
         }
         continue;
       }
@@ -129,12 +117,17 @@ void ReadTrack(std::string_view data, int track, std::vector<TrackEvent>& out) {
       e.data1 = DataByte(in);
       if (DataBytes(status) == 2) e.data2 = DataByte(in);
       tick = at;
-      add(at, {0, 0, 0, false, 0, std::move(e), true});
+      add(at, std::move(e));
     }
   } catch (const std::out_of_range&) {
     // Cut short: the track ends with its last whole event.
   }
-  add(tick, {0, 0, 0, false, 0, {}, false});  // the track's end
+  add(tick, {0, kTrackEnd, 0, 0, {}});
+}
+
+uint32_t TempoOf(const MidiEvent& e) {
+  return static_cast<uint8_t>(e.sysex[0]) << 16 | static_cast<uint8_t>(e.sysex[1]) << 8 |
+         static_cast<uint8_t>(e.sysex[2]);
 }
 
 }  // namespace
@@ -166,7 +159,8 @@ MidiSong ParseMidi(std::string_view bytes) {
   const int64_t ticksPerFrame = division & 0xFF;
   if (smpte ? fps <= 0 || ticksPerFrame == 0 : ticksPerQuarter == 0) Broken("bad time division");
 
-  std::vector<TrackEvent> events;
+  MidiSong song;
+  std::vector<MidiEvent>& events = song.events;
   int read = 0;
   while (read < static_cast<int>(tracks) && !in.AtEnd()) {
     try {
@@ -174,17 +168,19 @@ MidiSong ParseMidi(std::string_view bytes) {
       const uint32_t size = in.Big(4);
       const std::string_view body = in.Take(std::min<size_t>(size, in.Left()));
       // Chunks of other kinds are skipped and do not count as tracks.
-      if (id == "MTrk") ReadTrack(body, read++, events);
+      if (id == "MTrk") {
+        ReadTrack(body, events);
+        ++read;
+      }
     } catch (const std::out_of_range&) {
       break;
     }
   }
-  std::stable_sort(events.begin(), events.end(), [](const TrackEvent& a, const TrackEvent& b) {
-    if (a.tick != b.tick) return a.tick < b.tick;
-    return a.track != b.track ? a.track < b.track : a.order < b.order;
-  });
+  // Tracks were read one after another: a stable order by tick keeps, at
+  // one tick, the earlier track's events first and each track's in order.
+  std::stable_sort(events.begin(), events.end(),
+                   [](const MidiEvent& a, const MidiEvent& b) { return a.micros < b.micros; });
 
-  MidiSong song;
   uint64_t baseTick = 0;
   int64_t baseMicros = 0, tempo = kDefaultTempo;
   auto microsAt = [&](uint64_t tick) {
@@ -192,18 +188,19 @@ MidiSong ParseMidi(std::string_view bytes) {
     const __int128 us = smpte ? dt * 1000000 / (fps * ticksPerFrame) : dt * tempo / ticksPerQuarter;
     return baseMicros + static_cast<int64_t>(std::min<__int128>(us, kLongestSong + 1));
   };
+  // Ticks become times in place; tempo changes and track ends leave the list.
   for (auto& e : events) {
-    const int64_t micros = microsAt(e.tick);
-    song.lengthMicros = std::max(song.lengthMicros, micros);
-    if (e.tempo) {
-      baseMicros = micros;
-      baseTick = e.tick;
-      tempo = e.microsPerQuarter;
-    } else if (e.playable) {
-      e.event.micros = micros;
-      song.events.push_back(std::move(e.event));
+    const uint64_t tick = static_cast<uint64_t>(e.micros);
+    e.micros = microsAt(tick);
+    song.lengthMicros = std::max(song.lengthMicros, e.micros);
+    if (e.status == kTempo) {
+      baseMicros = e.micros;
+      baseTick = tick;
+      tempo = TempoOf(e);
     }
   }
+  std::erase_if(events,
+                [](const MidiEvent& e) { return e.status == kTempo || e.status == kTrackEnd; });
   if (song.lengthMicros > kLongestSong) Broken("longer than any song");
   return song;
 }

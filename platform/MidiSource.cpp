@@ -19,12 +19,14 @@ bool SetsUp(const MidiEvent& e) {
 
 }  // namespace
 
-MidiSource::MidiSource(const MidiSong& song, SoundFont& font, int rate)
-    : length_(FrameAt(song.lengthMicros, rate)) {
+MidiSource::MidiSource(MidiSong song, SoundFont& font, int rate)
+    : events_(std::move(song.events)), rate_(rate), length_(FrameAt(song.lengthMicros, rate)) {
   if (length_ <= 0) throw std::runtime_error("a MIDI file with no length");
-  events_.reserve(song.events.size());
-  for (const auto& e : song.events) events_.push_back({FrameAt(e.micros, rate), e});
   synth_ = font.NewSynth();
+}
+
+int64_t MidiSource::FrameOf(size_t event) const {
+  return FrameAt(events_[event].micros, rate_);
 }
 
 void MidiSource::Send(const MidiEvent& e) {
@@ -61,22 +63,22 @@ void MidiSource::Send(const MidiEvent& e) {
 }
 
 void MidiSource::SendDue() {
-  while (next_ < events_.size() && events_[next_].frame <= position_) Send(events_[next_++].event);
+  while (next_ < events_.size() && FrameOf(next_) <= position_) Send(events_[next_++]);
 }
 
 void MidiSource::Seek(int64_t frame) {
   synth_->Library().fluid_synth_system_reset(synth_->Get());
   position_ = std::clamp<int64_t>(frame, 0, length_);
   next_ = 0;
-  for (; next_ < events_.size() && events_[next_].frame < position_; ++next_)
-    if (SetsUp(events_[next_].event)) Send(events_[next_].event);
+  for (; next_ < events_.size() && FrameOf(next_) < position_; ++next_)
+    if (SetsUp(events_[next_])) Send(events_[next_]);
 }
 
 void MidiSource::Render(float* out, int frames) {
   while (frames > 0) {
     SendDue();
     int64_t chunk = frames;
-    if (next_ < events_.size()) chunk = std::min(chunk, events_[next_].frame - position_);
+    if (next_ < events_.size()) chunk = std::min(chunk, FrameOf(next_) - position_);
     const int n = static_cast<int>(chunk);
     synth_->Library().fluid_synth_write_float(synth_->Get(), n, out, 0, 2, out, 1, 2);
     out += 2 * n;

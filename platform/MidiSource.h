@@ -11,23 +11,21 @@ namespace morvask {
 
 class MidiSource : public SoundSource {
  public:
-  // Raises std::runtime_error for a song with no length or when the
-  // soundfont cannot be read.
-  MidiSource(const MidiSong& song, SoundFont& font, int rate = kMixRate);
+  // Raises std::runtime_error for a song with no length or when the cannot be read.
+  // soundfont cannot be read. The song's events are taken, not copied.
+  MidiSource(MidiSong song, SoundFont& font, int rate = kMixRate);
   int64_t Length() const override { return length_; }
   void Seek(int64_t frame) override;
   void Render(float* out, int frames) override;
 
  private:
-  struct Timed {
-    int64_t frame;
-    MidiEvent event;
-  };
   void Send(const MidiEvent& e);
   void SendDue();
+  int64_t FrameOf(size_t event) const;
 
   std::unique_ptr<SoundFont::Synth> synth_;
-  std::vector<Timed> events_;
+  std::vector<MidiEvent> events_;
+  int rate_;
   int64_t length_ = 0;
   int64_t position_ = 0;
   size_t next_ = 0;  // the first event not sent yet

@@ -2,11 +2,15 @@
 
 #include <png.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <filesystem>
 #include <vector>
+
+#include "platform/StagedFile.h"
 
 namespace morvask {
 
@@ -24,10 +28,16 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Row by row through one row's buffer, so a snapshot needs no second copy
-// of the picture. libpng reports errors by jumping out of its calls: only
-// plain data lives in this frame.
-bool WriteRows(FILE* file, const Bitmap& bitmap, png_byte* row, PngError* error) {
+void Append(png_structp png, png_bytep data, png_size_t size) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+
+void Flushed(png_structp) {}
+
+// Row by row through one row's buffer, so the only second copy of the
+// picture is the compressed one. libpng reports errors by jumping out of its
+// calls: only plain data lives in this frame.
+bool WriteRows(std::string* bytes, const Bitmap& bitmap, png_byte* row, PngError* error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, OnPngError, OnPngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -35,7 +45,7 @@ bool WriteRows(FILE* file, const Bitmap& bitmap, png_byte* row, PngError* error)
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, bytes, Append, Flushed);
   png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.Width()),
                static_cast<png_uint_32>(bitmap.Height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -56,26 +66,32 @@ bool WriteRows(FILE* file, const Bitmap& bitmap, png_byte* row, PngError* error)
 
 }  // namespace
 
-bool WritePng(const Bitmap& bitmap, const std::string& path, std::string& why) {
+bool EncodePng(const Bitmap& bitmap, std::string& bytes, std::string& why) {
   if (bitmap.Empty()) {
     why = "the picture is empty";
     return false;
   }
   std::vector<png_byte> row(static_cast<size_t>(bitmap.Width()) * 3);
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!file) {
-    why = std::strerror(errno);
-    return false;
-  }
   PngError error;
-  bool ok = WriteRows(file.get(), bitmap, row.data(), &error);
-  if (!ok) why = error.text;
-  if (std::fclose(file.release()) != 0 && ok) {
-    why = std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) std::remove(path.c_str());
-  return ok;
+  bytes.clear();
+  if (WriteRows(&bytes, bitmap, row.data(), &error)) return true;
+  why = error.text;
+  return false;
+}
+
+bool StagePng(const Bitmap& bitmap, int folder, StagedFile& file, std::string& why) {
+  std::string bytes;
+  return EncodePng(bitmap, bytes, why) && file.Create(folder, why) && file.Write(bytes, why);
+}
+
+bool WritePng(const Bitmap& bitmap, const std::string& path, std::string& why) {
+  const std::filesystem::path target(path);
+  const std::string parent = target.has_parent_path() ? target.parent_path().string() : ".";
+  UniqueFd folder(::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  StagedFile file;
+  if (!folder) why = std::strerror(errno);
+  return folder && StagePng(bitmap, folder.Get(), file, why) &&
+         file.PublishOver(target.filename().string(), why);
 }
 
 Bitmap ReadPng(const std::string& path) {

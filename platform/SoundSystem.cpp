@@ -52,10 +52,10 @@ std::unique_ptr<SoundSource> SoundSystem::Decode(UniqueFd file) {
     struct stat st {};
     if (::fstat(file.Get(), &st) != 0 || st.st_size > kLargestMidi)
       throw std::runtime_error("a MIDI file too large to be a song");
-    const MidiSong song = ParseMidi(ReadWhole(file.Get(), st.st_size));
+    MidiSong song = ParseMidi(ReadWhole(file.Get(), st.st_size));
     font_->Load();  // the long part, while the mixer goes on
     auto hold = mixer_.Hold();
-    return std::make_unique<MidiSource>(song, *font_);
+    return std::make_unique<MidiSource>(std::move(song), *font_);
   }
   return std::make_unique<WaveSource>(std::move(file));
 }

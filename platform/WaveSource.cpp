@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/VorbisHeaders.h"
+
 namespace morvask {
 namespace {
 
@@ -12,6 +14,8 @@ constexpr long kBlock = 4096;  // file frames decoded at a time
 }  // namespace
 
 WaveSource::WaveSource(UniqueFd file, int rate) {
+  if (BrokenVorbisHeaders(file.Get()))
+    throw std::runtime_error("not a sound file: broken OGG headers");
   SNDFILE* f = sf_open_fd(file.Get(), SFM_READ, &info_, SF_FALSE);
   if (!f) throw std::runtime_error(std::string("not a sound file: ") + sf_strerror(nullptr));
   file_.reset(f);

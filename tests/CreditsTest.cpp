@@ -87,12 +87,13 @@ class CreditsTest : public ::testing::Test {
     return out;
   }
   Bitmap Snap(const std::string& script) {
-    const std::string png = dir_.File("frame.png");
+    const std::string png = pictures_.File("frame.png");
     std::filesystem::remove(png);
     test::RunScript(dir_.Path(), script + "snap " + png + "\n");
     return ReadPng(png);
   }
   test::TempDir dir_;
+  test::TempDir pictures_;  // outside the data folder, where nothing is written
 };
 
 TEST_F(CreditsTest, RollEndsOnTheTickTheLastLineIsAboveTheTop) {

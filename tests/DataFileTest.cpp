@@ -72,6 +72,20 @@ TEST_F(DataFileTest, NamesReachingOutsideOrAtOtherThingsAreRefused) {
         std::string("C:\\secret.wav"), std::string("pipe.wav"), std::string("Sound"),
         std::string(""), std::string("/dev/zero")})
     EXPECT_EQ(Read(name), "(none)") << name;
+
+  // Links resolve inside the data folder; one that leaves it is no file.
+  Write("Sound/in.wav", "inside");
+  fs::create_symlink("../secret.wav", "up.wav");
+  fs::create_symlink(outside, "absolute.wav");
+  fs::create_symlink("../../secret.wav", "Sound/upper.wav");
+  fs::create_symlink("..", "Parent");
+  fs::create_symlink("Sound/in.wav", "link.wav");
+  fs::create_symlink("../Sound", "Sound/Again");
+  for (const char* name : {"up.wav", "absolute.wav", "Sound/upper.wav", "Parent/secret.wav",
+                           "parent/secret.wav", "Parent/data/Sound/in.wav"})
+    EXPECT_EQ(Read(name), "(none)") << name;
+  EXPECT_EQ(Read("link.wav"), "inside");
+  EXPECT_EQ(Read("Sound/Again/in.wav"), "inside");
 }
 
 TEST_F(DataFileTest, AShiftJisTrailByteThatLooksLikeABackslashSeparatesNothing) {

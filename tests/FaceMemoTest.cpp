@@ -1,11 +1,14 @@
 #include "platform/FaceMemo.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <vector>
 
 #include "platform/Fonts.h"
@@ -104,6 +107,74 @@ TEST_F(FaceMemoTest, WithoutAPlaceOrOnAnUnwritableOneNothingIsKept) {
   // A name the memo's lines cannot hold is not kept.
   Memo().Remember("IPAPGothic", {dir_.Write("tab\tface.ttf", "a face"), 0});
   EXPECT_EQ(Memo().Find("IPAPGothic"), std::nullopt);
+}
+
+// A memo or a face that is no regular file would hang the start or fill the
+// memory: it is a bad memo, or no face.
+TEST_F(FaceMemoTest, OnlyRegularFilesCountAsMemoOrFace) {
+  Memo().Remember("IPAPGothic", {face_, 0});
+  std::string whole;
+  std::getline(std::ifstream(memo_), whole, '\0');
+
+  const std::string fifo = dir_.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+  std::ostringstream stamp;
+  stamp << st.st_size << ' ' << st.st_mtim.tv_sec << '.' << st.st_mtim.tv_nsec << ' '
+        << st.st_ctim.tv_sec << '.' << st.st_ctim.tv_nsec << ' ' << st.st_ino;
+  dir_.Write("cache/morvask/faces",
+             whole.substr(0, whole.find(face_)) + fifo + "\t0\t" + stamp.str() + "\n");
+  EXPECT_EQ(Memo().Find("IPAPGothic"), std::nullopt) << "a FIFO as a face";
+  Memo().Remember("IPAGothic", {fifo, 0});
+  EXPECT_EQ(Memo().Find("IPAGothic"), std::nullopt) << "a FIFO remembered";
+
+  const std::pair<const char*, std::string> notes[] = {
+      {"a FIFO", fifo}, {"the endless /dev/zero", "/dev/zero"}, {"a folder", dir_.File("cache")}};
+  for (const auto& [what, target] : notes) {
+    fs::remove(memo_);
+    fs::create_symlink(target, memo_);
+    EXPECT_EQ(Memo().Find("IPAPGothic"), std::nullopt) << what;
+  }
+  fs::remove(memo_);
+  dir_.Write("cache/morvask/faces", whole + std::string(64 << 10, '\n'));
+  EXPECT_EQ(Memo().Find("IPAPGothic"), std::nullopt) << "a memo larger than any";
+}
+
+// Whatever links stand in the memo's folder, the memo is written in its
+// own place and nowhere else.
+TEST_F(FaceMemoTest, WritingFollowsNoLinkLeftInTheFolder) {
+  const std::string victim = dir_.Write("victim", "the player's own file");
+  fs::create_directories(dir_.File("cache/morvask"));
+  fs::create_symlink(victim, memo_ + ".new" + std::to_string(::getpid()));
+  fs::create_symlink(victim, memo_);
+  Memo().Remember("IPAPGothic", {face_, 0});
+  std::string kept;
+  std::getline(std::ifstream(victim), kept, '\0');
+  EXPECT_EQ(kept, "the player's own file");
+  EXPECT_FALSE(fs::is_symlink(memo_));
+  EXPECT_EQ(Memo().Find("IPAPGothic"), (FoundFace{face_, 0}));
+}
+
+// A relative cache folder would lead into the data folder, where the game
+// runs: as the XDG rules say, it is ignored.
+TEST(FaceMemoPlace, RelativeFoldersAreIgnored) {
+  const auto with = [](const char* cache, const char* home) {
+    auto set = [](const char* name, const char* value) {
+      std::optional<std::string> old;
+      if (const char* v = std::getenv(name)) old = v;
+      value ? ::setenv(name, value, 1) : ::unsetenv(name);
+      return old;
+    };
+    const auto oldCache = set("XDG_CACHE_HOME", cache), oldHome = set("HOME", home);
+    std::string file = FaceMemo::DefaultFile();
+    set("XDG_CACHE_HOME", oldCache ? oldCache->c_str() : nullptr);
+    set("HOME", oldHome ? oldHome->c_str() : nullptr);
+    return file;
+  };
+  EXPECT_EQ(with("/c", "/h"), "/c/morvask/faces");
+  EXPECT_EQ(with("relcache", "/h"), "/h/.cache/morvask/faces");
+  EXPECT_EQ(with("relcache", "relhome"), "");
 }
 
 // The faces found through the memo are the ones fontconfig finds: the same

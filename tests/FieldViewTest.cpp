@@ -22,7 +22,7 @@ class FieldViewTest : public ::testing::Test {
   }
   // Runs a script and returns the snapped field picture.
   Bitmap Snap(const std::string& script) {
-    std::string png = dir_.File("field.png");
+    std::string png = pictures_.File("field.png");
     std::ofstream(dir_.File("script.txt")) << script << "snap " << png << "\n";
     std::string command = std::string(MORVASK_BUILD_DIR) + "/morvask-script --data " +
                           dir_.Path().string() + " < " + dir_.File("script.txt");
@@ -41,6 +41,7 @@ class FieldViewTest : public ::testing::Test {
     return out;
   }
   TempDir dir_;
+  TempDir pictures_;  // outside the data folder, where nothing is written
 };
 
 TEST_F(FieldViewTest, ViewAroundTheHeroAtTheMapsLeftEdge) {
@@ -83,7 +84,7 @@ TEST_F(FieldViewTest, TallFieldScalesWithoutSmoothing) {
 }
 
 TEST_F(FieldViewTest, IdleResizeDrawsNothing) {
-  std::ofstream(dir_.File("s.txt")) << "resize 600 500\nsnap " << dir_.File("x.png") << "\n";
+  std::ofstream(dir_.File("s.txt")) << "resize 600 500\nsnap " << pictures_.File("x.png") << "\n";
   std::string command = std::string(MORVASK_BUILD_DIR) + "/morvask-script --data " +
                         dir_.Path().string() + " < " + dir_.File("s.txt");
   FILE* out = popen(command.c_str(), "r");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "platform/ErrorTexts.h"
@@ -149,7 +150,14 @@ TEST_F(MediaPlayerTest, ClosingCutsThePlayShortAndLeavesAPlayerThatRefusesComman
 }
 
 TEST_F(MediaPlayerTest, FilesThatCannotBeOpenedLeaveThePlayerClosed) {
-  for (const char* name : {"missing.wav", "broken.wav", "../tone.wav", ""}) {
+  // An OGG cut inside its headers: refused, and nothing of it leaks.
+  test::WriteOgg("tone.ogg", 500);
+  std::string ogg;
+  std::getline(std::ifstream("tone.ogg"), ogg, '\0');
+  dir_.Write("cut.ogg", ogg.substr(0, 100));
+  Open(a_, "tone.ogg");
+  EXPECT_TRUE(a_.IsOpen());
+  for (const char* name : {"missing.wav", "broken.wav", "../tone.wav", "", "cut.ogg"}) {
     a_.FileName = name;
     EXPECT_THROW(a_.Open(), GameError) << name;
     EXPECT_FALSE(a_.IsOpen()) << name;

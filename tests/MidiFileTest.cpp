@@ -77,5 +77,18 @@ TEST(MidiFileTest, DamagedFilesAreRefused) {
     EXPECT_THROW(ParseMidi(bytes), std::runtime_error);
 }
 
+// A file under the size limit may still hold millions of events, each costing
+// far more than its three bytes: past any song's count it is refused.
+TEST(MidiFileTest, MoreEventsThanAnySongAreRefused) {
+  auto song = [](size_t events) {
+    std::string track = std::string("\x00\x90\x40\x40", 4);
+    for (size_t i = 1; i < events; ++i) track += "\x01\x40\x40";
+    const std::string header("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\x7f\xff\xff\xff", 22);
+    return header + track;
+  };
+  EXPECT_EQ(ParseMidi(song(500000)).events.size(), 500000u);
+  EXPECT_THROW(ParseMidi(song(600000)), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace morvask

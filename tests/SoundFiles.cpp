@@ -7,11 +7,13 @@
 
 namespace morvask::test {
 
-void WriteWav(const std::string& path, int ms, int rate, int channels) {
+namespace {
+
+void WriteTone(const std::string& path, int ms, int rate, int channels, int format) {
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  info.format = format;
   SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
   if (!f) throw std::runtime_error("cannot write " + path);
   const sf_count_t frames = static_cast<sf_count_t>(rate) * ms / 1000;
@@ -21,6 +23,16 @@ void WriteWav(const std::string& path, int ms, int rate, int channels) {
       samples[i * channels + c] = 0.25f * std::sin(2 * M_PI * 440.0 * i / rate);
   sf_writef_float(f, samples.data(), frames);
   sf_close(f);
+}
+
+}  // namespace
+
+void WriteWav(const std::string& path, int ms, int rate, int channels) {
+  WriteTone(path, ms, rate, channels, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+}
+
+void WriteOgg(const std::string& path, int ms) {
+  WriteTone(path, ms, 44100, 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
 }
 
 std::string Vlq(uint32_t v) {

@@ -8,6 +8,8 @@ namespace morvask::test {
 
 // A WAV of a quiet tone, ms long, written to path.
 void WriteWav(const std::string& path, int ms, int rate = 44100, int channels = 1);
+// The same tone as OGG/Vorbis.
+void WriteOgg(const std::string& path, int ms);
 
 // A standard MIDI file built event by event.
 class MidiWriter {

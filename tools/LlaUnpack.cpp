@@ -1,6 +1,8 @@
 // lla unpack: each entry as a new file in a folder. Everything that would
-// refuse the archive is checked before the first file is made, and a failure
-// while writing removes the files made so far: an unpack writes all or nothing.
+// refuse the archive is checked before the first file is made; every file is
+// written whole without a name and named only when all are written, so a
+// failure, or the tool killed while writing, leaves nothing: an unpack
+// writes all or nothing.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "platform/GameError.h"
+#include "platform/StagedFile.h"
 #include "tools/LlaTool.h"
 
 namespace morvask::lla {
@@ -66,7 +69,8 @@ int Unpack(const std::string& path, const std::string& dir) {
   UniqueFd folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!folder) return Fail({dir, ErrnoText()});
   if (auto f = AlreadyThere(archive, folder.Get(), dir)) return Fail(*f);
-  MadeFiles made(folder.Get());
+  std::vector<StagedFile> staged;
+  std::string why;
   for (const auto& e : archive.Entries()) {
     MemoryStream data;
     try {
@@ -77,13 +81,16 @@ int Unpack(const std::string& path, const std::string& dir) {
           {Quoted(e.name),
            "damaged entry: runs past the end of the archive, or a negative size or offset"});
     }
-    const std::string name(e.name);
-    // Exclusive and never through a link: what stands there is not ours.
-    UniqueFd fd(::openat(folder.Get(), name.c_str(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!fd) return Fail({dir + "/" + Printable(name), ErrnoText()});
+    StagedFile& file = staged.emplace_back();
+    if (!file.Create(folder.Get(), why) || !file.Write(data.Data(), why))
+      return Fail({dir + "/" + Printable(e.name), why});
+  }
+  // Never in place of anything, not even a link: what stands there is not ours.
+  MadeFiles made(folder.Get());
+  for (size_t i = 0; i < staged.size(); ++i) {
+    const std::string name(archive.Entries()[i].name);
+    if (!staged[i].PublishNew(name, why)) return Fail({dir + "/" + Printable(name), why});
     made.Add(name);
-    if (!WriteAll(fd.Get(), data.Data())) return Fail({dir + "/" + Printable(name), ErrnoText()});
   }
   made.Keep();
   return 0;

@@ -1,8 +1,12 @@
 // morvask-atlas: pictures of every map of an adventure and a page listing
 // their events, so an author can look at a map instead of reading its rows.
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <vector>
 
 #include "platform/Png.h"
 #include "text/Encoding.h"
@@ -19,6 +23,39 @@ int Fail(const std::string& what) {
   std::cerr << "morvask-atlas: " << what << "\n";
   return 1;
 }
+
+// Every file of the atlas, written nameless and named only when all are
+// written: a failure, a full disk or a kill leaves the last atlas as it was.
+class AtlasFiles {
+ public:
+  struct Staged {
+    int folder;
+    std::filesystem::path path;
+    morvask::StagedFile file;
+  };
+  bool Open(const std::filesystem::path& out, std::string& why) {
+    out_.Reset(::open(out.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    chips_.Reset(::open((out / "chips").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!out_ || !chips_) why = std::strerror(errno);
+    return out_ && chips_;
+  }
+  int Out() const { return out_.Get(); }
+  int Chips() const { return chips_.Get(); }
+  Staged& Add(int folder, std::filesystem::path path) {
+    return staged_.emplace_back(Staged{folder, std::move(path), {}});
+  }
+  // The failure's file and reason, or empty.
+  std::string Publish() {
+    std::string why;
+    for (Staged& s : staged_)
+      if (!s.file.PublishOver(s.path.filename().string(), why)) return s.path.string() + ": " + why;
+    return "";
+  }
+
+ private:
+  morvask::UniqueFd out_, chips_;
+  std::vector<Staged> staged_;
+};
 
 }  // namespace
 
@@ -44,16 +81,18 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::create_directories(out / "chips", ec);
   if (ec) return Fail(out.string() + ": " + ec.message());
+  AtlasFiles files;
+  std::string why;
+  if (!files.Open(out, why)) return Fail(out.string() + ": " + why);
 
   const Adventure adventure(archive);
   const TImageList chips = TImageList::GameChips();
   FontEngine fonts;
-  std::string why;
   for (int chip = 0; chip < chips.Count(); ++chip) {
     Bitmap picture(kChipSize, kChipSize);
     chips.Draw(picture, 0, 0, chip);
-    const std::string file = (out / "chips" / (std::to_string(chip) + ".png")).string();
-    if (!WritePng(picture, file, why)) return Fail(file + ": " + why);
+    auto& s = files.Add(files.Chips(), out / "chips" / (std::to_string(chip) + ".png"));
+    if (!StagePng(picture, s.folder, s.file, why)) return Fail(s.path.string() + ": " + why);
   }
   for (const Map* map : adventure.Maps()) {
     if (!Drawable(*map)) {
@@ -61,14 +100,15 @@ int main(int argc, char** argv) {
                 << map->rows.Count() << " cells, too large to draw\n";
       continue;
     }
-    const std::string file = (out / (PictureName(*map) + ".png")).string();
-    if (!WritePng(AtlasPicture(adventure, *map, chips, fonts), file, why))
-      return Fail(file + ": " + why);
+    auto& s = files.Add(files.Out(), out / (PictureName(*map) + ".png"));
+    if (!StagePng(AtlasPicture(adventure, *map, chips, fonts), s.folder, s.file, why))
+      return Fail(s.path.string() + ": " + why);
   }
   const fs::path index = out / "index.html";
-  std::ofstream page(index, std::ios::binary);
-  page << AtlasPage(adventure);
-  if (!page.flush()) return Fail(index.string() + ": cannot write");
+  auto& page = files.Add(files.Out(), index);
+  if (!page.file.Create(page.folder, why) || !page.file.Write(AtlasPage(adventure), why))
+    return Fail(index.string() + ": " + why);
+  if (const std::string failed = files.Publish(); !failed.empty()) return Fail(failed);
   std::cout << index.string() << ": " << adventure.Maps().size() << " maps\n";
   return 0;
 }

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include <string>
 
 #include "app/Session.h"
+#include "hosts/headless/Options.h"
 #include "hosts/headless/Route.h"
 #include "hosts/headless/ScriptRunner.h"
 #include "text/Encoding.h"
@@ -50,14 +50,6 @@ int Usage(const std::string& why) {
 int FailedStart(const std::string& utf8) {
   std::cout << nlohmann::json{{"error", utf8}}.dump() << std::endl;
   return 1;
-}
-
-bool ParseSeed(const std::string& text, uint32_t& seed) {
-  uint64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value > UINT32_MAX) return false;
-  seed = static_cast<uint32_t>(value);
-  return true;
 }
 
 bool IsFolder(const std::string& path, std::string& why) {
@@ -101,37 +93,23 @@ int main(int argc, char** argv) {
   using namespace morvask;
   StartOptions options{DefaultDataFolder(), static_cast<uint32_t>(std::time(nullptr))};
   SoundSystem sound;
-  bool withSound = true;
+  const ScriptOptions given = ParseScriptOptions(argc, argv);
+  if (given.action == ScriptOptions::Action::kHelp) {
+    std::cout << kUsage << morvask::kTestStartHelp;
+    return 0;
+  }
+  if (given.action == ScriptOptions::Action::kUsageError) return Usage(given.error);
+  options.dataFolder = given.dataFolder.value_or(options.dataFolder);
+  options.seed = given.seed.value_or(options.seed);
+  options.testStart = given.testStart;
+  const bool withSound = given.withSound;
   // Opened before the game makes its data folder current.
   std::ifstream route;
-  std::string routeName;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage << morvask::kTestStartHelp;
-      return 0;
-    }
-    if (arg == "--no-sound") {
-      withSound = false;
-      continue;
-    }
-    if (i + 1 >= argc) return Usage("missing value for " + arg);
-    if (IsTestStartOption(arg)) {
-      if (auto why = ReadTestStartOption(arg, argv[++i], options.testStart)) return Usage(*why);
-    } else if (arg == "--route") {
-      routeName = argv[++i];
-      route.open(routeName);
-      if (!route) return FailedStart(routeName + ": " + std::strerror(errno));
-    } else if (arg == "--data") {
-      options.dataFolder = argv[++i];
-    } else if (arg == "--seed") {
-      if (!ParseSeed(argv[++i], options.seed))
-        return Usage("--seed takes a whole number from 0 to 4294967295");
-    } else {
-      return Usage("unknown option " + arg);
-    }
+  const std::string routeName = given.routeFile.value_or("");
+  if (given.routeFile) {
+    route.open(routeName);
+    if (!route) return FailedStart(routeName + ": " + std::strerror(errno));
   }
-  if (auto why = FinishTestStart(options.testStart)) return Usage(*why);
   // The game would look for its archive in the current folder instead.
   if (std::string why; !IsFolder(options.dataFolder, why))
     return FailedStart(options.dataFolder + ": " + why);

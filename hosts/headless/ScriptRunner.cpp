@@ -184,10 +184,29 @@ json ScriptRunner::State() const {
   };
 }
 
+// Nothing is ever written into the data folder, which the game makes
+// current: not over its archive, not beside it.
+static bool InsideDataFolder(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path data = fs::canonical(fs::current_path(ec), ec);
+  if (ec) return false;
+  for (fs::path dir = fs::weakly_canonical(file, ec).parent_path(); !ec && !dir.empty();
+       dir = dir.parent_path()) {
+    if (fs::equivalent(dir, data, ec)) return true;
+    if (dir == dir.root_path()) break;
+  }
+  return false;
+}
+
 void ScriptRunner::Snap(const Bitmap& picture, const std::string& path) {
   std::string why;
-  if (!WritePng(picture, (startDir_ / path).string(), why))
-    out_ << json{{"error", path + ": " + why}}.dump() << '\n';
+  const std::filesystem::path file = startDir_ / path;
+  if (InsideDataFolder(file))
+    why = "refused: inside the data folder";
+  else if (WritePng(picture, file.string(), why))
+    return;
+  out_ << json{{"error", path + ": " + why}}.dump() << '\n';
 }
 
 ScriptRunner::Result ScriptRunner::Run(const std::string& line) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace morvask {
 namespace fs = std::filesystem;
@@ -36,7 +37,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       std::string dir(arg == "--data" ? std::string_view(argv[++i]) : arg.substr(7));
       std::error_code ec;
       // The game would quietly look in the current folder instead.
-      if (!fs::is_directory(dir, ec)) return wrong("--data " + dir + ": no such folder");
+      if (!fs::is_directory(dir, ec))
+        return wrong("--data " + dir + ": " +
+                     (ec == std::errc::filename_too_long ? ec.message() : "no such folder"));
       line.dataFolder = dir;
     } else {
       return wrong((arg.starts_with("-") ? "unknown option " : "unexpected argument ") +

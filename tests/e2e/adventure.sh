@@ -21,6 +21,19 @@ for map in Map1 Field Cave CaveDeep Town Wasteland Castle Hall; do
   [[ -s "$work/atlas/$map.png" ]] || fail "atlas: no $map.png"
   grep -q "<section id=\"$map\">" "$work/atlas/index.html" || fail "atlas: $map not on the page"
 done
+# All or nothing: on a full disk (here a file-size limit) it names the file
+# and the reason and writes no picture; killed, it leaves none cut short.
+set +e; out=$(trap '' XFSZ; ulimit -f 16; "$BUILD/morvask-atlas" "$data" "$work/full" 2>&1); rc=$?; set -e
+expect_eq "$rc:$out" "1:morvask-atlas: $work/full/Map1.png: File too large" "atlas on a full disk"
+expect_eq "$(find "$work/full" -type f)" "" "atlas files left on a full disk"
+for delay in 0.05 0.1 0.2; do
+  "$BUILD/morvask-atlas" "$data" "$work/killed" >/dev/null & pid=$!
+  sleep "$delay"; kill -KILL "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
+  while read -r png; do
+    cmp -s "$png" "$work/atlas/${png#"$work/killed/"}" || fail "killed atlas left $png cut short"
+  done < <(find "$work/killed" -type f)
+  rm -rf "$work/killed"
+done
 
 "$BUILD/morvask-music" --check --soundfont "$SOUNDFONT" "$SOURCE"/data/music/*.txt >"$work/music" ||
   fail "music check: $(cat "$work/music")"

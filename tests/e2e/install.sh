@@ -82,4 +82,28 @@ grep -qx 'Exec=/opt/morvask/bin/morvask' "$stage/opt/morvask/share/applications/
   fail "staged Exec line"
 run_make uninstall DESTDIR="$stage" PREFIX=/opt/morvask >/dev/null || fail "make uninstall with DESTDIR"
 expect_eq "$(installed "$stage")" "" "staged files left after uninstall"
+
+# An empty PREFIX is refused by both before anything is written: install
+# would use another prefix than uninstall.
+for target in install uninstall; do
+  set +e; run_make "$target" PREFIX= DESTDIR="$work/empty" >/dev/null 2>"$work/err"; rc=$?; set -e
+  expect_eq "$rc:$(grep -c 'PREFIX must be an absolute path' "$work/err")" 2:1 "$target with PREFIX="
+done
+[[ ! -e "$work/empty" ]] || fail "install with an empty PREFIX wrote"
+
+# Uninstall removes only what still is what was installed: a changed file
+# is kept and named, and a data folder replaced by a link is never reached.
+prefix="$work/again"
+run_make install PREFIX="$prefix" >/dev/null
+printf 'edited' >>"$prefix/lib/morvask/Morvask/Morvask.dat"
+out=$(run_make uninstall PREFIX="$prefix")
+grep -qxF -- "-- Kept (not what was installed): $prefix/lib/morvask/Morvask/Morvask.dat" <<<"$out" ||
+  fail "changed file not named: $out"
+expect_eq "$(installed "$prefix")" ./lib/morvask/Morvask/Morvask.dat "left after a changed file"
+rm -r "$prefix"
+run_make install PREFIX="$prefix" >/dev/null
+mkdir "$work/mine" && cp "$prefix"/lib/morvask/Morvask/* "$work/mine"
+rm -r "$prefix/lib/morvask/Morvask" && ln -s "$work/mine" "$prefix/lib/morvask/Morvask"
+run_make uninstall PREFIX="$prefix" >/dev/null
+expect_eq "$(find "$work/mine" -type f | wc -l)" 10 "files of a linked data folder after uninstall"
 echo "install: ok"

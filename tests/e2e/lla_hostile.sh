@@ -91,4 +91,22 @@ for delay in 0.01 0.05 0.1 0.2; do
   [[ -z "$(ls -A "$work" | grep lla-pack)" ]] || fail "killed pack left a file after $delay s"
   cmp -s "$work/big.dat" "$work/before.dat" || fail "killed pack damaged the archive"
 done
+
+# unpack killed part-way: no file under its final name cut short, and a
+# rerun finds the folder as it was.
+rm -rf "$work/p" && mkdir "$work/p" "$work/u"
+for i in $(seq 10 29); do head -c 5M /dev/urandom >"$work/p/f$i"; done
+"$lla" pack "$work/many.dat" "$work/p"
+for delay in 0.01 0.05 0.1 0.2; do
+  "$lla" unpack "$work/many.dat" "$work/u" & pid=$!
+  sleep "$delay"; kill -KILL "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true
+  for f in "$work/u"/*; do
+    [[ -e $f ]] || continue
+    cmp -s "$f" "$work/p/${f##*/}" || fail "killed unpack left ${f##*/} cut short after $delay s"
+  done
+  rm -rf "$work/u" && mkdir "$work/u"
+done
+run unpack "$work/many.dat" "$work/u"
+expect_eq "$rc:$(err)" "0:" "unpack after the killed ones"
+diff -r "$work/p" "$work/u" || fail "unpack after the killed ones differs"
 echo "lla hostile input: ok"

@@ -33,6 +33,13 @@ for args in "--fullscreen" "-x" "stray" "--data" "--data $work/none" "--at 1,2" 
   [[ "$err" == "morvask: "*$'\n'"usage: morvask "* ]] || fail "usage error for [$args]: $err"
 done
 
+# A folder named by a path longer than the system takes is not "no such folder".
+long=$work$(printf '/%.0s' {1..4100})
+run --data "$long"
+[[ $rc == 2 && $err == "morvask: --data $long: File name too long"$'\n'* ]] || fail "long --data: $err"
+set +e; out=$("$BUILD/morvask-script" --data "$long" </dev/null); rc=$?; set -e
+expect_eq "$rc:$out" "1:{\"error\":\"$long: File name too long\"}" "long --data of the runner"
+
 # Start-up errors, with no box: one line naming the file tried.
 mkdir -p "$work/empty" "$work/damaged" "$work/elsewhere/bin" "$work/cwd"
 run --data "$work/empty"

@@ -33,6 +33,19 @@ mkdir "$work/here"
 (cd "$work/here" && printf 'space\nsnap field.png\nsnap-window window.png\n' | "$script" --data "$work/plain")
 [[ -s "$work/here/field.png" && -s "$work/here/window.png" ]] || fail "snapshots not in the start folder"
 expect_eq "$(ls "$work/plain")" "Morvask.dat" "nothing written into the data folder"
+# Nor by a path that leads there; and a write that fails says why, leaving
+# no picture cut short.
+cp "$work/plain/Morvask.dat" "$work/archive-before"
+out=$(cd "$work/here" && printf 'snap %s\nsnap ../plain/new.png\n' "$work/plain/Morvask.dat" |
+  "$script" --data "$work/plain")
+expect_eq "$out" "{\"error\":\"$work/plain/Morvask.dat: refused: inside the data folder\"}
+{\"error\":\"../plain/new.png: refused: inside the data folder\"}" "snap into the data folder"
+cmp -s "$work/plain/Morvask.dat" "$work/archive-before" || fail "snap overwrote the archive"
+expect_eq "$(ls "$work/plain")" "Morvask.dat" "nothing written into the data folder by a path"
+out=$(cd "$work/here" && trap '' XFSZ && ulimit -f 1 &&
+  printf 'resize 2000 2000\nsnap-window big.png\n' | "$script" --data "$work/plain")
+expect_eq "$out" '{"error":"big.png: File too large"}' "snap on a full disk"
+[[ ! -e "$work/here/big.png" ]] || fail "a failed snap left a picture"
 
 # Running out of memory is an error line and the game goes on. (A
 # sanitizer's operator new reports running out instead of throwing.)
@@ -42,6 +55,15 @@ if [[ ${SANITIZED:-0} != 1 ]]; then
   [[ $(grep -c '"error":"out of memory' <<<"$out") -ge 2 ]] || fail "out of memory lines: $out"
   [[ $(tail -1 <<<"$out") == *'"state":"Walking"'* ]] || fail "goes on after running out: $out"
 fi
+
+# A song under the size limit holding millions of events is refused like a
+# broken file, without the memory its events would take; the game goes on.
+pack_data song "Map1.txt=aaa" $'Map1Def.txt=DefX=0\nDefY=0\nIN=,Bgm,big.mid\n'
+{ printf 'MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\x7f\xff\xff\xff\0\x90\x40\x40'
+  head -c 15000000 < <(yes $'\x01\x40'); } >"$work/song/big.mid"
+out=$(printf 'space\nstate\n' | with_memory_limit 300 "$script" --data "$work/song")
+[[ $out == *'"mpBGM":{"file":"big.mid","open":false,"enabled":false'* ]] || fail "song of 5 M events: $out"
+[[ $out == *'"state":"Walking"'* ]] || fail "game after a song of 5 M events: $out"
 
 # A FIFO as the archive is refused at once, as a file that cannot be opened.
 mkdir "$work/fifo" && mkfifo "$work/fifo/Morvask.dat"
