@@ -7,6 +7,13 @@ if(NOT EXISTS ${WEB_DEPS}/lib/libfreetype.a)
   message(FATAL_ERROR "run scripts/web-deps first: no libraries in ${WEB_DEPS}")
 endif()
 
+# The game's errors are exceptions (the error box): compiled in, as
+# JavaScript-based exceptions, which every browser runs.
+add_compile_options(-fexceptions
+                    "SHELL:-include ${PROJECT_SOURCE_DIR}/hosts/web/shim/Compat.h")
+add_link_options(-fexceptions)
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+
 function(web_library name file)
   add_library(${name} STATIC IMPORTED)
   set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${WEB_DEPS}/lib/${file}
