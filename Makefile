@@ -64,11 +64,12 @@ check-asan: deps
 # built from Debian's sources (scripts/web-deps, once), the desktop build's
 # data folder, or the one DATA names.
 web_env = NODE_PATH=/usr/share/nodejs
+web_data = $(abspath $(or $(DATA),$(BUILD)/Morvask))
 web: build
 	@scripts/web-deps $(WEB_BUILD)
-	@if [[ ! -f $(WEB_BUILD)/CMakeCache.txt || -n "$(DATA)" ]]; then $(web_env) emcmake cmake -S . -B $(WEB_BUILD) \
-		-G Ninja -DCMAKE_BUILD_TYPE=Release -DNATIVE_BUILD=$(abspath $(BUILD)) \
-		-DWEB_DATA=$(abspath $(or $(DATA),$(BUILD)/Morvask)) >/dev/null; fi
+	@if ! grep -qxF 'WEB_DATA:PATH=$(web_data)' $(WEB_BUILD)/CMakeCache.txt 2>/dev/null; then \
+		$(web_env) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DNATIVE_BUILD=$(abspath $(BUILD)) -DWEB_DATA:PATH=$(web_data) >/dev/null; fi
 	@$(web_env) cmake --build $(WEB_BUILD) -j $(JOBS) $(quiet)
 
 # The page on http://127.0.0.1:8021/ (WEB_PORT).

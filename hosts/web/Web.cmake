@@ -3,6 +3,9 @@
 # WEB_DEPS, and the page's host in hosts/web. Included by the top list file
 # in place of the desktop build.
 set(WEB_DEPS ${PROJECT_BINARY_DIR}/deps CACHE PATH "where scripts/web-deps installed the libraries")
+if(NOT EXISTS "${NATIVE_BUILD}/generated/web/Cp932Table.cpp")
+  message(FATAL_ERROR "NATIVE_BUILD must name a built desktop build folder (make web does)")
+endif()
 if(NOT EXISTS ${WEB_DEPS}/lib/libfreetype.a)
   message(FATAL_ERROR "run scripts/web-deps first: no libraries in ${WEB_DEPS}")
 endif()

@@ -73,7 +73,9 @@ function morvaskLoad() {
     return Promise.all(list.fonts.map(function (name) {
       return morvaskFetch('fonts/' + name).then(function (b) { put('/fonts/' + name, b); });
     }).concat(list.data.map(function (file) {
-      return morvaskFetch(file.url).then(function (b) {
+      var url = file.sound ? 'sounds/' + encodeURIComponent(file.name) + '.ogg'
+                           : 'Morvask/' + encodeURIComponent(file.name);
+      return morvaskFetch(url).then(function (b) {
         if (!b || !file.sound) return put('/Morvask/' + file.name, b);
         return morvaskDecode(b).then(function (wav) { put('/Morvask/' + file.name, wav); });
       });
