@@ -57,7 +57,7 @@ check: build web
 
 check-asan: deps
 	@$(call configure,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DMORVASK_SANITIZE=ON)
-	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target morvask_tests morvask_sdl_tests morvask-script lla $(quiet)
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target morvask_tests morvask_sdl_tests morvask_web_tests morvask-script lla $(quiet)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j 2 -L 'unit|hostile'
 
 # The game for browsers in $(WEB_BUILD): Debian's emscripten over libraries
