@@ -65,7 +65,7 @@ const morvask = (page, what) => page.evaluate(`Module.morvask.${what}`);
 async function play() {
   const page = await open(`?seed=${seed}`);
   // The title shows a second after the first frame: then the game waits for Space.
-  await page.waitForFunction('Module.morvask.frames >= 2', { timeout: 20000 });
+  await page.waitForFunction('Module.morvask.frames >= 2 && Module.morvask.soundsIn', { timeout: 30000 });
   for (const key of keys) await page.keyboard.press(pressed[key]);
   const png = (await page.evaluate(() => document.getElementById('canvas').toDataURL('image/png')))
     .replace(/^data:image\/png;base64,/, '');

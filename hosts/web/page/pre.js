@@ -15,6 +15,8 @@ var morvaskPage = {
   frames: 0,
   firstFrameAt: 0,
   audioPeak: 0,
+  soundsIn: false,
+  waitingKeys: [],
 };
 Module.morvask = morvaskPage;
 
@@ -63,32 +65,58 @@ function morvaskDecode(bytes) {
 }
 
 // A file that cannot be fetched (or decoded) is left out: the game then
-// meets it as a missing file, as on the desktop.
-function morvaskLoad() {
-  return morvaskFetch('files.json').then(function (json) {
-    var list = JSON.parse(new TextDecoder().decode(json));
+// meets it as a missing file, as on the desktop. The game starts once the
+// archive and the faces are in; the sounds follow its first frame, and keys
+// released before they are all in wait for them, so no music is missed.
+function morvaskLoad(fetched) {
+  return fetched.then(function (got) {
     FS.mkdir('/Morvask');
     FS.mkdir('/fonts');
-    var put = function (path, bytes) { if (bytes) FS.writeFile(path, new Uint8Array(bytes.buffer || bytes)); };
-    return Promise.all(list.fonts.map(function (name) {
-      return morvaskFetch('fonts/' + name).then(function (b) { put('/fonts/' + name, b); });
-    }).concat(list.data.map(function (file) {
-      var url = file.sound ? 'sounds/' + encodeURIComponent(file.name) + '.ogg'
-                           : 'Morvask/' + encodeURIComponent(file.name);
-      return morvaskFetch(url).then(function (b) {
-        if (!b || !file.sound) return put('/Morvask/' + file.name, b);
-        return morvaskDecode(b).then(function (wav) { put('/Morvask/' + file.name, wav); });
-      });
-    })));
+    got.files.forEach(function (file) { morvaskPut(file.path, file.bytes); });
+    var sounds = got.list.data.filter(function (f) { return f.sound; });
+    // Decoding takes the page's thread for a while: after the first frame.
+    morvaskPage.loadSounds = function () {
+      Promise.all(sounds.map(function (file) {
+        return morvaskFetch('sounds/' + encodeURIComponent(file.name) + '.ogg')
+          .then(function (b) { return b && morvaskDecode(b); })
+          .then(function (wav) { morvaskPut('/Morvask/' + file.name, wav); });
+      })).then(morvaskSoundsIn, morvaskSoundsIn);
+    };
   });
 }
 
+function morvaskPut(path, bytes) {
+  if (bytes) FS.writeFile(path, new Uint8Array(bytes.buffer || bytes));
+}
+
+// The archive and the faces, fetched while the game's code downloads.
+function morvaskFetchFiles() {
+  return morvaskFetch('files.json').then(function (json) {
+    var list = JSON.parse(new TextDecoder().decode(json));
+    var wanted = list.fonts.map(function (name) {
+      return { url: 'fonts/' + encodeURIComponent(name), path: '/fonts/' + name };
+    }).concat(list.data.filter(function (f) { return !f.sound; }).map(function (file) {
+      return { url: 'Morvask/' + encodeURIComponent(file.name), path: '/Morvask/' + file.name };
+    }));
+    return Promise.all(wanted.map(function (file) {
+      return morvaskFetch(file.url).then(function (bytes) { return { path: file.path, bytes: bytes }; });
+    })).then(function (files) { return { list: list, files: files }; });
+  });
+}
+var morvaskFetched = morvaskFetchFiles();
+
 Module.preRun = (Module.preRun || []).concat(function () {
   addRunDependency('morvask-files');
-  morvaskLoad().then(function () { removeRunDependency('morvask-files'); }, function (e) {
+  morvaskLoad(morvaskFetched).then(function () { removeRunDependency('morvask-files'); }, function (e) {
     Module.printErr('morvask: the page could not load its files (' + e + ')');
   });
 });
+
+function morvaskSoundsIn() {
+  morvaskPage.soundsIn = true;
+  morvaskFlushKeys();
+  morvaskResumeAudio();
+}
 
 // ---- The canvas ----
 
@@ -112,6 +140,7 @@ Module.morvaskReady = function (host, width, height) {
   canvas.width = width;
   canvas.height = height;
   morvaskFit();
+  setTimeout(morvaskFlushKeys, 0);  // after the first frame
 };
 
 Module.morvaskPresent = function (pixels, width, x, y, w, h) {
@@ -127,7 +156,10 @@ Module.morvaskPresent = function (pixels, width, x, y, w, h) {
     }
   }
   canvas.getContext('2d').putImageData(image, x, y);
-  if (morvaskPage.frames++ === 0) morvaskPage.firstFrameAt = performance.now();
+  if (morvaskPage.frames++ === 0) {
+    morvaskPage.firstFrameAt = performance.now();
+    setTimeout(morvaskPage.loadSounds, 0);
+  }
 };
 
 // ---- The error box: modal, like the desktop's; Enter, Space or Escape closes it ----
@@ -170,14 +202,22 @@ addEventListener('keydown', function (e) {
   if (morvaskVirtualKey(e) && !e.ctrlKey && !e.metaKey) e.preventDefault();
   if (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) morvaskSwallowed[e.code] = true;
 });
-// A released key, from the keyboard or a pad: the box takes it while open.
+// A released key, from the keyboard or a pad: the box takes it while open;
+// until the game and its sounds are in, it waits.
 function morvaskKey(key) {
   if (morvaskPage.boxOpen) {
     if (key === 13 || key === 32 || key === 27) morvaskCloseBox();
     return;
   }
-  if (key && key !== 27 && morvaskPage.host) Module._morvask_key_up(morvaskPage.host, key);
+  if (key && key !== 27) morvaskPage.waitingKeys.push(key);
+  morvaskFlushKeys();
   morvaskResumeAudio();  // a key is the gesture browsers want before sound
+}
+function morvaskFlushKeys() {
+  if (!morvaskPage.soundsIn || !morvaskPage.host) return;
+  morvaskPage.waitingKeys.splice(0).forEach(function (key) {
+    Module._morvask_key_up(morvaskPage.host, key);
+  });
 }
 addEventListener('keyup', function (e) {
   if (morvaskSwallowed[e.code]) {
