@@ -2,6 +2,7 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 60
 FUZZERS = archive text game content notes midi sound soundname facememo cmdline script
 JOBS ?= $(shell nproc)
@@ -13,7 +14,8 @@ SHELL := bash
 .SHELLFLAGS := -o pipefail -c
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build play install uninstall check check-asan fuzz fuzz-build bench format clean
+.PHONY: all deps build play install uninstall check check-asan fuzz fuzz-build bench format clean \
+	web web-serve
 
 all: build
 
@@ -55,15 +57,32 @@ uninstall:
 
 # Every test, then the unit tests and the hostile-input scripts once more
 # under the sanitizers, then each fuzzer for a short smoke run.
-check: build
+check: build web
 	ctest --test-dir $(BUILD) --output-on-failure -j 2
 	$(MAKE) --no-print-directory check-asan
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
 
 check-asan: deps
 	@$(call configure,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DMORVASK_SANITIZE=ON)
-	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target morvask_tests morvask_sdl_tests morvask-script lla $(quiet)
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target morvask_tests morvask_sdl_tests morvask_web_tests morvask-script lla $(quiet)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j 2 -L 'unit|hostile'
+
+# The game for browsers in $(WEB_BUILD): Debian's emscripten over libraries
+# built from Debian's sources (scripts/web-deps, once), the desktop build's
+# data folder, or the one DATA names.
+web_env = NODE_PATH=/usr/share/nodejs
+web_data = $(abspath $(or $(DATA),$(BUILD)/Morvask))
+web: build
+	@scripts/web-deps $(WEB_BUILD)
+	@if ! grep -qxF 'WEB_DATA:PATH=$(web_data)' $(WEB_BUILD)/CMakeCache.txt 2>/dev/null; then \
+		$(web_env) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DNATIVE_BUILD=$(abspath $(BUILD)) -DWEB_DATA:PATH=$(web_data) >/dev/null; fi
+	@$(web_env) cmake --build $(WEB_BUILD) -j $(JOBS) $(quiet)
+
+# The page on http://127.0.0.1:8021/ (WEB_PORT).
+WEB_PORT ?= 8021
+web-serve: web
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD) $(WEB_PORT)
 
 # The libFuzzer targets, built with clang in a folder of their own.
 fuzz-build: deps
@@ -82,9 +101,11 @@ bench: build
 	bench/credits.sh $(BUILD)
 	bench/play-start.sh $(BUILD)
 	bench/sound-idle.sh $(BUILD)
+	$(MAKE) --no-print-directory web
+	bench/web.sh $(BUILD) $(WEB_BUILD)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

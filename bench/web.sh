@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The page of make web: the bytes a player downloads, compressed as a web
+# server would send them (goal ≤ 8 MB), and the time from a page load to the
+# first frame in headless Chromium against the desktop game's start to its
+# first frame on a private X server (ratio, goal ≤ 3×).
+# Usage: bench/web.sh [BUILD_DIR] [WEB_BUILD_DIR]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-build}" && pwd)
+web=$(cd "${2:-build-web}" && pwd)
+runs=5
+work=$(mktemp -d)
+source "$here/../scripts/xvfb.bash"
+xvfb=
+pid=
+trap 'end_xvfb_run pid; rm -rf "$work"' EXIT
+
+# What the page fetches: everything but the licences.
+mapfile -t files < <(cd "$web" && ls index.html morvask.css morvask.js morvask.wasm files.json \
+  fonts/* Morvask/* sounds/*)
+raw=0 br=0 gz=0
+for f in "${files[@]}"; do
+  raw=$((raw + $(stat -c %s "$web/$f")))
+  br=$((br + $(brotli -c -q 11 "$web/$f" | wc -c)))
+  gz=$((gz + $(gzip -9 -c "$web/$f" | wc -c)))
+done
+mb() { awk -v b="$1" 'BEGIN {printf "%.2f", b / 1e6}'; }
+faces=0
+for f in "$web"/fonts/*; do faces=$((faces + $(brotli -c -q 11 "$f" | wc -c))); done
+echo "web download: $(mb $br) MB with brotli ($(mb $gz) MB gzip, $(mb $raw) MB as files;" \
+  "the faces $(mb $faces) MB of it); goal <= 8 MB: ratio $(awk -v b=$br 'BEGIN {printf "%.2f", b / 8e6}')"
+
+median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+node "$here/web-first-frame.mjs" "$web" "$runs" >"$work/web"
+start_xvfb "$work" -br
+export SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$work/cache"
+for ((i = 0; i < runs; i++)); do
+  line=$("$build/bench/first-frame" --quit Morvask 240 20 F0F0F0 -- "$build/morvask")
+  awk '{print $3}' <<<"$line" >>"$work/desktop"
+done
+page=$(median <"$work/web")
+desktop=$(median <"$work/desktop")
+echo "web start: page load to first frame $page s in headless Chromium, desktop start to first" \
+  "frame $desktop s; goal <= 3x: ratio $(awk -v a="$page" -v b="$desktop" 'BEGIN {printf "%.1f", a / b}')"

@@ -1,0 +1,97 @@
+#include "hosts/web/WebHost.h"
+
+#include <emscripten.h>
+#include <emscripten/eventloop.h>
+
+#include <new>
+#include <string>
+
+#include "text/Encoding.h"
+
+namespace morvask::web {
+namespace {
+
+// The frame's pixels (0x00RRGGBB) into the canvas, a rectangle at a time.
+EM_JS(void, PutPixels, (const uint32_t* pixels, int width, int x, int y, int w, int h),
+      { Module.morvaskPresent(pixels, width, x, y, w, h); });
+EM_JS(void, ShowBox, (const char* utf8), { Module.morvaskShowError(UTF8ToString(utf8)); });
+EM_JS(bool, StartAudio, (void* host), { return Module.morvaskStartAudio(host); });
+EM_JS(void, RunAudio, (bool on), { Module.morvaskRunAudio(on); });
+EM_JS(void, Ready, (void* host, int width, int height),
+      { Module.morvaskReady(host, width, height); });
+
+}  // namespace
+
+WebHost::WebHost(std::unique_ptr<SoundSystem> sound, std::unique_ptr<Session> session)
+    : sound_(std::move(sound)), session_(std::move(session)) {
+  session_->Form().UseFonts(fonts_);
+  sound_->SetOutput([this](AudioMixer& mixer) {
+    // Render calls the wake-up with the mixer held: the end is delivered
+    // from a callback of its own.
+    mixer.SetWakeUp([this] {
+      if (!endPending_) emscripten_async_call(DeliverEnded, this, 0);
+      endPending_ = true;
+    });
+    mixer_ = &mixer;
+    return StartAudio(this);
+  });
+}
+
+void WebHost::Start() {
+  const TfmMain& form = session_->Form();
+  Ready(this, form.ClientWidth(), form.ClientHeight());
+  Handle([](TfmMain&) {});
+  Present({{0, 0, form.ClientWidth(), form.ClientHeight()}});
+}
+
+void WebHost::KeyUp(int key) {
+  Handle([key](TfmMain& f) { f.FormKeyUp(key); });
+}
+
+void WebHost::Pull(float* out, int frames) {
+  if (mixer_) mixer_->Render(out, frames);
+}
+
+void WebHost::Handle(const std::function<void(TfmMain&)>& handler) {
+  for (const std::string& error : session_->Handle(handler)) ShowBox(SjisToUtf8(error).c_str());
+  SyncTimer();
+  SyncAudio();
+  try {
+    if (session_->Paint(fonts_)) Present(session_->Damage());
+  } catch (const std::bad_alloc&) {
+    ShowBox("out of memory: the window is too large to paint");
+  }
+}
+
+void WebHost::Present(const std::vector<Rect>& rects) {
+  const Bitmap& frame = session_->Frame();
+  for (const Rect& r : rects)
+    PutPixels(frame.Pixels().data(), frame.Width(), r.left, r.top, r.Width(), r.Height());
+}
+
+void WebHost::SyncTimer() {
+  const TTimer& timer = session_->Form().Timer;
+  if (timer.Generation() == timerSeen_) return;
+  timerSeen_ = timer.Generation();
+  if (interval_) emscripten_clear_interval(interval_);
+  interval_ = 0;
+  if (timer.Enabled() && timer.Interval() > 0)
+    interval_ = emscripten_set_interval(Tick, timer.Interval(), this);
+}
+
+void WebHost::SyncAudio() {
+  if (mixer_) RunAudio(mixer_->AnyPlaying());
+}
+
+void WebHost::Tick(void* self) {
+  auto* host = static_cast<WebHost*>(self);
+  if (host->session_->Form().Timer.Enabled()) host->Handle([](TfmMain& f) { f.TimerTimer(); });
+}
+
+void WebHost::DeliverEnded(void* self) {
+  auto* host = static_cast<WebHost*>(self);
+  host->endPending_ = false;
+  host->Handle([host](TfmMain&) { host->mixer_->DeliverEnded(); });
+}
+
+}  // namespace morvask::web
