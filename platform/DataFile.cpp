@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -75,6 +77,15 @@ std::optional<std::string> FindEntry(int dir, const std::string& part, bool sjis
   return found;
 }
 
+// Opens path inside folder, links included, as long as nothing leads out
+// of it: a link to "../../elsewhere" is refused like a missing file.
+#ifdef __EMSCRIPTEN__
+// The page writes the browser's data folder itself, from plain files: it
+// holds no links to lead anywhere.
+UniqueFd OpenBeneath(int folder, const std::string& path, int flags) {
+  return UniqueFd(::openat(folder, path.c_str(), flags | O_CLOEXEC));
+}
+#else
 // Where the folder itself is, for checking what an open reached.
 std::string RealPath(int fd) {
   std::string path(4096, '\0');
@@ -84,8 +95,6 @@ std::string RealPath(int fd) {
   return path;
 }
 
-// Opens path inside folder, links included, as long as nothing leads out
-// of it: a link to "../../elsewhere" is refused like a missing file.
 UniqueFd OpenBeneath(int folder, const std::string& path, int flags) {
   open_how how{};
   how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
@@ -99,6 +108,7 @@ UniqueFd OpenBeneath(int folder, const std::string& path, int flags) {
   if (!fd || inside.empty() || !reached.starts_with(inside + (inside == "/" ? "" : "/"))) return {};
   return fd;
 }
+#endif
 
 UniqueFd OpenParts(int folder, const std::vector<std::string>& parts, bool sjis) {
   UniqueFd dir(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));

@@ -46,7 +46,7 @@ morvask_embed_chips(CHIP_SOURCES)
 # Fonts come from a table of the faces the page bundles, in place of
 # fontconfig (hosts/web/shim); CP932 from a table made by the desktop build.
 add_library(web_shims STATIC hosts/web/shim/Fontconfig.cpp hosts/web/shim/Cp932.cpp
-            hosts/web/shim/Cp932Iconv.cpp
+            hosts/web/shim/Cp932Iconv.cpp hosts/web/shim/NoVorbisHeaders.cpp
             ${NATIVE_BUILD}/generated/web/Cp932Table.cpp)
 target_include_directories(web_shims PUBLIC ${PROJECT_SOURCE_DIR}/hosts/web/shim
                            PRIVATE ${PROJECT_SOURCE_DIR})
@@ -57,7 +57,7 @@ target_link_libraries(morvask_text PUBLIC web_shims)
 morvask_floor(morvask_platform platform BELOW morvask_text)
 # Pictures are written by the authors' tools only.
 get_target_property(platform_sources morvask_platform SOURCES)
-list(FILTER platform_sources EXCLUDE REGEX "/Png\\.cpp$")
+list(FILTER platform_sources EXCLUDE REGEX "/(Png|VorbisHeaders)\\.cpp$")
 set_property(TARGET morvask_platform PROPERTY SOURCES ${platform_sources})
 target_link_libraries(morvask_platform PUBLIC web::freetype web::sndfile web::samplerate)
 target_include_directories(morvask_platform SYSTEM PUBLIC ${WEB_HEADERS})
