@@ -19,7 +19,24 @@ SoundFont::SoundFont(std::string path, int rate) : path_(std::move(path)), rate_
 
 SoundFont::~SoundFont() {
   if (holder_) library_->delete_fluid_synth(holder_);  // frees the soundfont with it
+  if (holderSettings_) library_->delete_fluid_settings(holderSettings_);
   if (settings_) library_->delete_fluid_settings(settings_);
+}
+
+fluid_settings_t* SoundFont::NewSettings(int polyphony) const {
+  const FluidSynth& fluid = *library_;
+  fluid_settings_t* settings = fluid.new_fluid_settings();
+  if (!settings) return nullptr;
+  fluid.fluid_settings_setnum(settings, "synth.sample-rate", rate_);
+  // Every call comes under the mixer's lock; the synthesizer's own is waste.
+  fluid.fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+  fluid.fluid_settings_setnum(settings, "synth.gain", 0.5);
+  // A song's instruments are read when a channel first takes them: a song
+  // holds a few of the soundfont's samples rather than all 5 MB of them.
+  fluid.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+  // Each voice costs about 10 KB whether it sounds or not.
+  fluid.fluid_settings_setint(settings, "synth.polyphony", polyphony);
+  return settings;
 }
 
 void SoundFont::Load() {
@@ -32,14 +49,13 @@ void SoundFont::Load() {
   }
   const FluidSynth& fluid = *library_;
   SilenceSynthLog(fluid);
-  settings_ = fluid.new_fluid_settings();
-  if (!settings_) throw std::runtime_error(failure_ = "no memory for the synthesizer");
-  fluid.fluid_settings_setnum(settings_, "synth.sample-rate", rate_);
-  // Every call comes under the mixer's lock; the synthesizer's own is waste.
-  fluid.fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
-  fluid.fluid_settings_setnum(settings_, "synth.gain", 0.5);
-  holder_ = fluid.new_fluid_synth(settings_);
-  const int id = holder_ ? fluid.fluid_synth_sfload(holder_, path_.c_str(), 0) : FLUID_FAILED;
+  settings_ = NewSettings(kPolyphony);
+  // The holder never sounds a note: one voice is enough. It stays, as the
+  // soundfont reads its instruments through it.
+  holderSettings_ = settings_ ? NewSettings(1) : nullptr;
+  holder_ = holderSettings_ ? fluid.new_fluid_synth(holderSettings_) : nullptr;
+  if (!holder_) throw std::runtime_error(failure_ = "no memory for the synthesizer");
+  const int id = fluid.fluid_synth_sfload(holder_, path_.c_str(), 0);
   if (id == FLUID_FAILED) throw std::runtime_error(failure_ = "cannot read the soundfont " + path_);
   sfont_ = fluid.fluid_synth_get_sfont_by_id(holder_, id);
 }

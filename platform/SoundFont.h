@@ -41,10 +41,16 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
   bool Loaded() const { return sfont_ != nullptr; }
 
  private:
+  // Voices at once (FluidSynth's default is 256, at 10 KB each): a song that
+  // sounds more loses its quietest. The bundled songs never pass 96.
+  static constexpr int kPolyphony = 128;
+  fluid_settings_t* NewSettings(int polyphony) const;
+
   std::string path_;
   int rate_;
   std::unique_ptr<FluidSynth> library_;  // first, so it goes last
   fluid_settings_t* settings_ = nullptr;
+  fluid_settings_t* holderSettings_ = nullptr;
   fluid_synth_t* holder_ = nullptr;  // owns the soundfont; never plays
   fluid_sfont_t* sfont_ = nullptr;
   std::string failure_;  // why the soundfont could not be read
