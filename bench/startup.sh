@@ -88,13 +88,13 @@ judge() {
 echo "startup: the game against the minimal SDL window, median of $runs"
 judge "wall time to the first frame" "$(median_of "${times[morvask]}")" "$(median_of "${times[minimal]}")" ms 1.2
 judge "CPU time to the first frame" "$(median_of "${cpus[morvask]}")" "$(median_of "${cpus[minimal]}")" ms 1.2
-# Shown, not judged: mapping comes before the first frame, and the whole
-# run adds what each does after it (the game looks for pads) and at exit.
-judge "wall time to the window's map" "$(median_of "${maps[morvask]}")" "$(median_of "${maps[minimal]}")" ms 0
+judge "wall time to the window's map" "$(median_of "${maps[morvask]}")" "$(median_of "${maps[minimal]}")" ms 1.2
+# Shown, not judged: the whole run adds what each does after the first frame
+# (the game looks for pads) and at exit.
 judge "CPU time of a start to the first frame and exit" "$(median_of "${wholes[morvask]}")" \
   "$(median_of "${wholes[minimal]}")" ms 0
 judge "CPU time of the very first start, the faces looked for by fontconfig" "$first" \
-  "$(median_of "${wholes[minimal]}")" ms 0
+  "$(median_of "${wholes[minimal]}")" ms 1.3
 awk -v g="$(median_of "${memory[morvask]}")" -v m="$(median_of "${memory[minimal]}")" 'BEGIN {
   printf "  peak memory: morvask %.1f MB, minimal %.1f MB, difference %+.1f MB (goal <= +5.0 MB: %s)\n",
     g / 1024, m / 1024, (g - m) / 1024, g - m <= 5 * 1024 ? "met" : "NOT met" }'
