@@ -57,8 +57,9 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
   // Voices at once (FluidSynth's default is 256, at 10 KB each): a song that
   // sounds more loses its quietest. The bundled songs never pass 96.
   static constexpr int kPolyphony = 128;
-  // The holder's channels past the first 16 keep the songs' presets.
-  static constexpr int kHolderChannels = 256;
+  // The holder's channels past the first 16 keep the songs' presets (a few
+  // kilobytes each); a song that finds none free reads its own as it plays.
+  static constexpr int kHolderChannels = 64;
   fluid_settings_t* NewSettings(int polyphony) const;
   int Keep(Preset preset);  // the channel, or -1
   void LetGo(int channel);

@@ -52,5 +52,19 @@ TEST(MidiSourceTest, EveryInstrumentSoundsWhicheverSongsCameAndWent) {
   EXPECT_GT(Peak(*kept, 4410), 0.01f);
 }
 
+// More instruments than the soundfont keeps for open songs: the rest are
+// read as the song takes them, and sound all the same.
+TEST(MidiSourceTest, ASongOfEveryInstrumentSoundsEachOne) {
+  auto font = std::make_shared<SoundFont>(kDefaultSoundFont, kMixRate);
+  constexpr int kPrograms = 80, kTicks = 96;  // a tenth of a second each at 120 bpm
+  MidiWriter song;
+  for (int p = 0; p < kPrograms; ++p) song.Program(0, 0, p).NoteOn(0, 0, 60).NoteOff(kTicks, 0, 60);
+  MidiSource source(ParseMidi(song.Bytes()), *font);
+  const auto kept = std::make_unique<MidiSource>(ParseMidi(song.Bytes()), *font);  // keeps them too
+  source.Seek(0);
+  for (int p = 0; p < kPrograms; ++p)
+    ASSERT_GT(Peak(source, kMixRate / 10), 0.001f) << "program " << p;
+}
+
 }  // namespace
 }  // namespace morvask
