@@ -101,6 +101,7 @@ bench: build
 	bench/credits.sh $(BUILD)
 	bench/play-start.sh $(BUILD)
 	bench/sound-idle.sh $(BUILD)
+	bench/music-memory.sh $(BUILD)
 	$(MAKE) --no-print-directory web
 	bench/web.sh $(BUILD) $(WEB_BUILD)
 

@@ -210,6 +210,15 @@ Bitmap PaintWindow(const TfmMain& form, FontEngine& fonts) {
   return canvas;
 }
 
+bool PaintsOverPicture(const TfmMain& form, FontEngine& fonts) {
+  const Rect client = ClientRect(form), picture = PictureArea(form);
+  for (Rect over : {LabelArea(fonts, form.lbLogo1, client), LabelArea(fonts, form.lbLogo2, client),
+                    BevelArea(form.Bevel2, client), Intersect(form.Panel1.Bounds(), client),
+                    RestartArea(form, fonts)})
+    if (!IsEmpty(Intersect(over, picture))) return true;
+  return false;
+}
+
 WindowPainter::Look WindowPainter::LookOf(const TfmMain& form, FontEngine& fonts) {
   return Look{form.ClientWidth(),
               form.ClientHeight(),

@@ -12,6 +12,10 @@ namespace morvask {
 // The whole client area as the window shows it.
 Bitmap PaintWindow(const TfmMain& form, FontEngine& fonts);
 
+// Whether the window paints anything over the field's picture, which then
+// cannot be kept in the window's own pixels.
+bool PaintsOverPicture(const TfmMain& form, FontEngine& fonts);
+
 // Keeps a frame of the window up to date: each paint redraws only where a
 // control's data changed since the last one, and tells where that was. The
 // pixels are those PaintWindow gives.

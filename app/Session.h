@@ -38,17 +38,25 @@ class Session {
   // Keeps the frame in pixels the host owns and shows from (its window's
   // memory: width × height, rows back to back), so presenting copies
   // nothing; the next paint paints it whole. A frame of another size than
-  // the client area is left for one of the session's own.
+  // the client area is left for one of the session's own. While nothing is
+  // painted over the field, the game draws its picture straight into them.
   void KeepFrameIn(Color* pixels, int width, int height);
-  // Takes the frame back into pixels of its own, as they are, before the
-  // host's memory goes.
-  void KeepOwnFrame() { frame_ = Bitmap(frame_); }
+  // Takes the frame back into pixels of its own, as they are, and the
+  // field's picture with it, before the host's memory goes (the window's
+  // size changes); they stay apart until the next KeepFrameIn.
+  void KeepOwnFrame();
 
  private:
+  bool CanLendPicture(FontEngine& fonts) const;
+  void LendPicture();
+  void TakeBackPicture();
+
   std::unique_ptr<TfmMain> form_;
   Bitmap frame_;
   WindowPainter painter_;
   std::vector<Rect> damage_;
+  Color* window_ = nullptr;   // the host's pixels the frame is kept in
+  bool pictureLent_ = false;  // the field's picture is kept in them too
 };
 
 }  // namespace morvask

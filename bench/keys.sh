@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The CPU a key costs in the game's window, against the same step run
-# headless (BM_Step) and against what a bare SDL window spends receiving the
-# same key presses: a thousand presses of Right and Left, walking on the map
-# the step benchmark walks, on a private X server.
+# The CPU a key costs in the game's window against a bare SDL window that
+# presents the field's area at each key (the goal: no SDL window can do less
+# than receive a key and show a picture), and against the same step run
+# headless (BM_Step): a thousand presses of Right and Left, walking on the
+# map the step benchmark walks, on a private X server.
 # Usage: bench/keys.sh [BUILD_DIR]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -81,7 +82,8 @@ echo "keys: CPU per key press (best of ${rounds} x ${presses}): the game's windo
   "a bare SDL window ${b} us, presenting the field's area at each key ${p} us;" \
   "the step headless ${step} us"
 awk -v g="$g" -v b="$b" -v p="$p" -v s="$step" 'BEGIN {
-  printf "  a key in the window / the step headless: %.2fx (goal <= 1.50: %s)\n",
-    g / s, g / s <= 1.5 ? "met" : "NOT met"
+  printf "  a key in the window / a bare window presenting the field at each key: %.2fx (goal <= 1.15: %s)\n",
+    g / p, g / p <= 1.15 ? "met" : "NOT met"
+  printf "  a key in the window / the step headless: %.2fx\n", g / s
   printf "  the same less what a bare window spends receiving the key: %.2fx\n", (g - b) / s
   printf "  the same less receiving it and presenting the field: %.2fx\n", (g - p) / s }'

@@ -49,8 +49,15 @@ wakeups() { cat /proc/"$1"/task/*/status | awk '/ctxt_switches:/ {n += $2} END {
 peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
+# Each very first start in a cache of its own; then one that makes the note
+# the timed starts find.
+firsts=()
+for ((i = 0; i < 3; i++)); do
+  XDG_CACHE_HOME="$work/first-$i" whole Morvask "$build/morvask"
+  firsts+=("$whole")
+done
+first=$(printf '%s\n' "${firsts[@]}" | median)
 whole Morvask "$build/morvask"
-first=$whole
 declare -A times cpus maps memory wholes
 for ((i = 0; i < runs; i++)); do
   # Interleaved, so a busy moment on the machine costs both alike.
@@ -88,13 +95,13 @@ judge() {
 echo "startup: the game against the minimal SDL window, median of $runs"
 judge "wall time to the first frame" "$(median_of "${times[morvask]}")" "$(median_of "${times[minimal]}")" ms 1.2
 judge "CPU time to the first frame" "$(median_of "${cpus[morvask]}")" "$(median_of "${cpus[minimal]}")" ms 1.2
-# Shown, not judged: mapping comes before the first frame, and the whole
-# run adds what each does after it (the game looks for pads) and at exit.
-judge "wall time to the window's map" "$(median_of "${maps[morvask]}")" "$(median_of "${maps[minimal]}")" ms 0
+judge "wall time to the window's map" "$(median_of "${maps[morvask]}")" "$(median_of "${maps[minimal]}")" ms 1.2
+# Shown, not judged: the whole run adds what each does after the first frame
+# (the game looks for pads) and at exit.
 judge "CPU time of a start to the first frame and exit" "$(median_of "${wholes[morvask]}")" \
   "$(median_of "${wholes[minimal]}")" ms 0
-judge "CPU time of the very first start, the faces looked for by fontconfig" "$first" \
-  "$(median_of "${wholes[minimal]}")" ms 0
+judge "CPU time of the very first start (median of 3), the faces looked for by fontconfig" "$first" \
+  "$(median_of "${wholes[minimal]}")" ms 1.3
 awk -v g="$(median_of "${memory[morvask]}")" -v m="$(median_of "${memory[minimal]}")" 'BEGIN {
   printf "  peak memory: morvask %.1f MB, minimal %.1f MB, difference %+.1f MB (goal <= +5.0 MB: %s)\n",
     g / 1024, m / 1024, (g - m) / 1024, g - m <= 5 * 1024 ? "met" : "NOT met" }'

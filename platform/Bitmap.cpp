@@ -121,6 +121,12 @@ void Bitmap::Draw(const Bitmap& src, int x, int y, Rect clip) {
   const int right = std::min({clip.right, x + src.width_, width_});
   const int bottom = std::min({clip.bottom, y + src.height_, height_});
   if (left >= right) return;
+  // A picture kept in this bitmap's own memory (the field in the window's) is
+  // where it would be drawn already.
+  if (src.width_ == width_ && src.data_ == data_ + static_cast<ptrdiff_t>(y) * width_ + x) {
+    ++version_;
+    return;
+  }
   for (int row = top; row < bottom; ++row)
     CopyPixels(Row(row) + left, src.Row(row - y) + (left - x), right - left);
 }

@@ -27,6 +27,8 @@ FluidSynth::FluidSynth()
   Bind(fluid_synth_key_pressure, "fluid_synth_key_pressure");
   Bind(fluid_synth_cc, "fluid_synth_cc");
   Bind(fluid_synth_program_change, "fluid_synth_program_change");
+  Bind(fluid_synth_program_select, "fluid_synth_program_select");
+  Bind(fluid_synth_unset_program, "fluid_synth_unset_program");
   Bind(fluid_synth_channel_pressure, "fluid_synth_channel_pressure");
   Bind(fluid_synth_pitch_bend, "fluid_synth_pitch_bend");
   Bind(fluid_synth_sysex, "fluid_synth_sysex");

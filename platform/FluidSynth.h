@@ -32,6 +32,8 @@ class FluidSynth {
   decltype(&::fluid_synth_key_pressure) fluid_synth_key_pressure = nullptr;
   decltype(&::fluid_synth_cc) fluid_synth_cc = nullptr;
   decltype(&::fluid_synth_program_change) fluid_synth_program_change = nullptr;
+  decltype(&::fluid_synth_program_select) fluid_synth_program_select = nullptr;
+  decltype(&::fluid_synth_unset_program) fluid_synth_unset_program = nullptr;
   decltype(&::fluid_synth_channel_pressure) fluid_synth_channel_pressure = nullptr;
   decltype(&::fluid_synth_pitch_bend) fluid_synth_pitch_bend = nullptr;
   decltype(&::fluid_synth_sysex) fluid_synth_sysex = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/MidiSource.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace morvask {
@@ -17,12 +18,35 @@ bool SetsUp(const MidiEvent& e) {
   return e.status == 0xF0 || kind == 0xB0 || kind == 0xC0 || kind == 0xE0;
 }
 
+constexpr int kDrumChannel = 9, kDrumBank = 128;
+
+// Every preset the song's channels may take: those they start with and each
+// its program changes select, in the bank last chosen (the drum channel keeps
+// its own; a bank's fine part is ignored, as the synthesizer does).
+std::vector<SoundFont::Preset> PresetsOf(const std::vector<MidiEvent>& events) {
+  std::vector<SoundFont::Preset> presets{{0, 0}, {kDrumBank, 0}};
+  std::array<int, 16> bank{};
+  auto add = [&](SoundFont::Preset p) {
+    if (std::none_of(presets.begin(), presets.end(), [&](SoundFont::Preset q) {
+          return q.bank == p.bank && q.program == p.program;
+        }))
+      presets.push_back(p);
+  };
+  for (const MidiEvent& e : events) {
+    const int channel = e.status & 0x0F;
+    if ((e.status & 0xF0) == 0xB0 && e.data1 == 0) bank[channel] = e.data2;
+    if ((e.status & 0xF0) == 0xC0)
+      add({channel == kDrumChannel ? kDrumBank : bank[channel], e.data1});
+  }
+  return presets;
+}
+
 }  // namespace
 
 MidiSource::MidiSource(MidiSong song, SoundFont& font, int rate)
     : events_(std::move(song.events)), rate_(rate), length_(FrameAt(song.lengthMicros, rate)) {
   if (length_ <= 0) throw std::runtime_error("a MIDI file with no length");
-  synth_ = font.NewSynth();
+  synth_ = font.NewSynth(PresetsOf(events_));
 }
 
 int64_t MidiSource::FrameOf(size_t event) const {
@@ -67,6 +91,7 @@ void MidiSource::SendDue() {
 }
 
 void MidiSource::Seek(int64_t frame) {
+  std::lock_guard lock(synth_->Mutex());
   synth_->Library().fluid_synth_system_reset(synth_->Get());
   position_ = std::clamp<int64_t>(frame, 0, length_);
   next_ = 0;
@@ -75,6 +100,7 @@ void MidiSource::Seek(int64_t frame) {
 }
 
 void MidiSource::Render(float* out, int frames) {
+  std::lock_guard lock(synth_->Mutex());
   while (frames > 0) {
     SendDue();
     int64_t chunk = frames;

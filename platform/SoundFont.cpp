@@ -1,5 +1,6 @@
 #include "platform/SoundFont.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace morvask {
@@ -19,7 +20,24 @@ SoundFont::SoundFont(std::string path, int rate) : path_(std::move(path)), rate_
 
 SoundFont::~SoundFont() {
   if (holder_) library_->delete_fluid_synth(holder_);  // frees the soundfont with it
+  if (holderSettings_) library_->delete_fluid_settings(holderSettings_);
   if (settings_) library_->delete_fluid_settings(settings_);
+}
+
+fluid_settings_t* SoundFont::NewSettings(int polyphony) const {
+  const FluidSynth& fluid = *library_;
+  fluid_settings_t* settings = fluid.new_fluid_settings();
+  if (!settings) return nullptr;
+  fluid.fluid_settings_setnum(settings, "synth.sample-rate", rate_);
+  // Every call comes under the mixer's lock; the synthesizer's own is waste.
+  fluid.fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+  fluid.fluid_settings_setnum(settings, "synth.gain", 0.5);
+  // A song's instruments are read when a channel first takes them: a song
+  // holds a few of the soundfont's samples rather than all 5 MB of them.
+  fluid.fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+  // Each voice costs about 10 KB whether it sounds or not.
+  fluid.fluid_settings_setint(settings, "synth.polyphony", polyphony);
+  return settings;
 }
 
 void SoundFont::Load() {
@@ -32,30 +50,56 @@ void SoundFont::Load() {
   }
   const FluidSynth& fluid = *library_;
   SilenceSynthLog(fluid);
-  settings_ = fluid.new_fluid_settings();
-  if (!settings_) throw std::runtime_error(failure_ = "no memory for the synthesizer");
-  fluid.fluid_settings_setnum(settings_, "synth.sample-rate", rate_);
-  // Every call comes under the mixer's lock; the synthesizer's own is waste.
-  fluid.fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
-  fluid.fluid_settings_setnum(settings_, "synth.gain", 0.5);
-  holder_ = fluid.new_fluid_synth(settings_);
-  const int id = holder_ ? fluid.fluid_synth_sfload(holder_, path_.c_str(), 0) : FLUID_FAILED;
+  settings_ = NewSettings(kPolyphony);
+  // The holder never sounds a note: one voice is enough. It stays, as the
+  // soundfont reads its instruments through it.
+  holderSettings_ = settings_ ? NewSettings(1) : nullptr;
+  if (holderSettings_)
+    fluid.fluid_settings_setint(holderSettings_, "synth.midi-channels", kHolderChannels);
+  holder_ = holderSettings_ ? fluid.new_fluid_synth(holderSettings_) : nullptr;
+  if (!holder_) throw std::runtime_error(failure_ = "no memory for the synthesizer");
+  const int id = fluid.fluid_synth_sfload(holder_, path_.c_str(), 0);
   if (id == FLUID_FAILED) throw std::runtime_error(failure_ = "cannot read the soundfont " + path_);
   sfont_ = fluid.fluid_synth_get_sfont_by_id(holder_, id);
+  sfontId_ = id;
+  keeping_.assign(kHolderChannels, false);
+  std::fill_n(keeping_.begin(), 16, true);  // the holder's own, as a synthesizer starts
 }
 
-std::unique_ptr<SoundFont::Synth> SoundFont::NewSynth() {
+int SoundFont::Keep(Preset preset) {
+  const auto free = std::find(keeping_.begin(), keeping_.end(), false);
+  if (free == keeping_.end()) return -1;
+  const int channel = static_cast<int>(free - keeping_.begin());
+  if (library_->fluid_synth_program_select(holder_, channel, sfontId_, preset.bank,
+                                           preset.program) != FLUID_OK)
+    return -1;
+  *free = true;
+  return channel;
+}
+
+void SoundFont::LetGo(int channel) {
+  library_->fluid_synth_unset_program(holder_, channel);
+  keeping_[static_cast<size_t>(channel)] = false;
+}
+
+std::unique_ptr<SoundFont::Synth> SoundFont::NewSynth(const std::vector<Preset>& keep) {
   Load();
-  return std::make_unique<Synth>(shared_from_this());
+  return std::make_unique<Synth>(shared_from_this(), keep);
 }
 
-SoundFont::Synth::Synth(std::shared_ptr<SoundFont> font) : font_(std::move(font)) {
+SoundFont::Synth::Synth(std::shared_ptr<SoundFont> font, const std::vector<Preset>& keep)
+    : font_(std::move(font)) {
+  std::lock_guard lock(Mutex());
   synth_ = Library().new_fluid_synth(font_->settings_);
   if (!synth_) throw std::runtime_error("no memory for the synthesizer");
   Library().fluid_synth_add_sfont(synth_, font_->sfont_);
+  for (Preset preset : keep)
+    if (int channel = font_->Keep(preset); channel >= 0) kept_.push_back(channel);
 }
 
 SoundFont::Synth::~Synth() {
+  std::lock_guard lock(Mutex());
+  for (int channel : kept_) font_->LetGo(channel);
   // The soundfont belongs to the holder: take it back before the synthesizer
   // would free it.
   Library().fluid_synth_remove_sfont(synth_, font_->sfont_);

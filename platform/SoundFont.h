@@ -1,9 +1,14 @@
 #pragma once
-// The General MIDI instruments every MIDI player shares. The soundfont is
-// read once, on the first synthesizer asked for, and each synthesizer plays
-// from that one copy.
+// The General MIDI instruments every MIDI player shares. The soundfont's
+// list is read once, on the first synthesizer asked for, and each
+// synthesizer plays from that one copy. An instrument's samples are read
+// when a synthesizer first takes it and let go when none holds it; all of
+// that (taking an instrument, playing, going) is done under Mutex(), whatever
+// thread does it.
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/FluidSynth.h"
 
@@ -17,22 +22,30 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
   SoundFont(const SoundFont&) = delete;
   SoundFont& operator=(const SoundFont&) = delete;
 
-  // A synthesizer with the instruments, which keeps them alive. Raises
-  // std::runtime_error when the soundfont cannot be read.
+  struct Preset {
+    int bank, program;
+  };
+  // A synthesizer with the instruments, which keeps them alive, and keeps
+  // the samples of the presets it is given read as long as it lives: its
+  // song then never waits for them in the mixer's thread, not even when it
+  // starts again. Raises std::runtime_error when the soundfont cannot be
+  // read.
   class Synth {
    public:
-    explicit Synth(std::shared_ptr<SoundFont> font);
+    Synth(std::shared_ptr<SoundFont> font, const std::vector<Preset>& keep);
     ~Synth();
     Synth(const Synth&) = delete;
     Synth& operator=(const Synth&) = delete;
     fluid_synth_t* Get() const { return synth_; }
     const FluidSynth& Library() const { return *font_->library_; }
+    std::mutex& Mutex() const { return font_->mutex_; }
 
    private:
     std::shared_ptr<SoundFont> font_;
     fluid_synth_t* synth_ = nullptr;
+    std::vector<int> kept_;  // the holder's channels that keep its presets
   };
-  std::unique_ptr<Synth> NewSynth();
+  std::unique_ptr<Synth> NewSynth(const std::vector<Preset>& keep = {});
 
   // Loads the synthesizer library and reads the soundfont if that was not
   // tried yet; raises like NewSynth. A soundfont that failed once is not
@@ -41,12 +54,26 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
   bool Loaded() const { return sfont_ != nullptr; }
 
  private:
+  // Voices at once (FluidSynth's default is 256, at 10 KB each): a song that
+  // sounds more loses its quietest. The bundled songs never pass 96.
+  static constexpr int kPolyphony = 128;
+  // The holder's channels past the first 16 keep the songs' presets (a few
+  // kilobytes each); a song that finds none free reads its own as it plays.
+  static constexpr int kHolderChannels = 64;
+  fluid_settings_t* NewSettings(int polyphony) const;
+  int Keep(Preset preset);  // the channel, or -1
+  void LetGo(int channel);
+
   std::string path_;
   int rate_;
   std::unique_ptr<FluidSynth> library_;  // first, so it goes last
   fluid_settings_t* settings_ = nullptr;
+  fluid_settings_t* holderSettings_ = nullptr;
   fluid_synth_t* holder_ = nullptr;  // owns the soundfont; never plays
   fluid_sfont_t* sfont_ = nullptr;
+  int sfontId_ = 0;
+  std::vector<bool> keeping_;  // by holder channel
+  std::mutex mutex_;
   std::string failure_;  // why the soundfont could not be read
 };
 

@@ -151,5 +151,101 @@ TEST_F(KeptFrame, SaysSpaceStartsAgainOverTheFieldAfterTheCreditsAndADeath) {
   EXPECT_EQ(LineBox().Width(), 0);
 }
 
+// The frame kept in the window's own pixels, where the game draws the field
+// straight while nothing is painted over it, against a session that keeps
+// both apart: after every handler both show the same, and so do their
+// pictures.
+class WindowPixels : public test::GameTest {
+ protected:
+  void SetUp() override {
+    std::vector<std::pair<std::string, std::string>> sjis;
+    for (const auto& [name, text] : kWorld) sjis.emplace_back(Sjis(name), Sjis(text));
+    dir_.Write("Morvask.dat", test::ArchiveBytes(sjis));
+    for (auto* s : {&lent_, &apart_}) {
+      *s = std::make_unique<Session>(StartOptions{dir_.Path().string(), 3});
+      (*s)->Form().UseFonts(fonts_);
+    }
+    Lend();
+    Check("the first paint");
+  }
+  void TearDown() override { lent_.reset(), apart_.reset(); }
+
+  // As the window does when its size is set: a new block of pixels.
+  void Lend() {
+    const TfmMain& f = lent_->Form();
+    window_.assign(static_cast<size_t>(f.ClientWidth()) * f.ClientHeight(), 0x123456);
+    lent_->KeepFrameIn(window_.data(), f.ClientWidth(), f.ClientHeight());
+  }
+  void Do(const char* what, const std::function<void(TfmMain&)>& handler) {
+    lent_->Handle(handler);
+    apart_->Handle(handler);
+    Check(what);
+  }
+  void Key(const char* what, int key) {
+    Do(what, [key](TfmMain& f) { f.FormKeyUp(key); });
+  }
+  void Resize(const char* what, int width, int height) {
+    lent_->KeepOwnFrame();
+    std::fill(window_.begin(), window_.end(), 0x654321);  // the old pixels are gone
+    Do(what, [&](TfmMain& f) {
+      f.SetClientSize(width, height);
+      f.FormResize();
+    });
+    Lend();
+    Check(what);
+  }
+  void Check(const char* what) {
+    lent_->Paint(fonts_);
+    apart_->Paint(fonts_);
+    ASSERT_EQ(lent_->Frame(), apart_->Frame()) << what;
+    ASSERT_EQ(lent_->Form().imgField.Picture, apart_->Form().imgField.Picture) << what;
+  }
+  bool PictureInWindow() const {
+    return lent_->Form().imgField.Picture.Pixels().data() == window_.data();
+  }
+
+  FontEngine fonts_;
+  std::vector<Color> window_;
+  std::unique_ptr<Session> lent_, apart_;
+};
+
+TEST_F(WindowPixels, ShowWhatAFrameOfItsOwnShows) {
+  Do("the title", [](TfmMain& f) { f.TimerTimer(); });
+  EXPECT_FALSE(PictureInWindow());  // the title's name lies over the field
+  Key("a new game", VK_SPACE);
+  Key("grass", VK_UP);
+  EXPECT_TRUE(PictureInWindow());
+  Key("the sign", VK_RIGHT), Key("grass", VK_RIGHT);
+  Key("the inn", VK_RIGHT), Key("grass", VK_RIGHT);
+  Key("the sword", VK_RIGHT), Key("grass", VK_RIGHT);
+  Key("the slime", VK_RIGHT);
+  ASSERT_EQ(lent_->Form().GameState, Fighting);
+  Key("the blow", VK_RETURN);
+  Resize("a wider window", 700, 600);
+  Key("a step in it", VK_LEFT);
+  Resize("back to the design size", 480, 497);
+  Key("a step", VK_DOWN);
+  EXPECT_TRUE(PictureInWindow());
+  Do("a label over the field", [](TfmMain& f) { f.lbLogo2.Visible = true; });
+  EXPECT_FALSE(PictureInWindow());
+  Do("the label gone", [](TfmMain& f) { f.lbLogo2.Visible = false; });
+  EXPECT_TRUE(PictureInWindow());
+  for (int key : {VK_RIGHT, VK_RIGHT, VK_UP}) Key("the way round the slime", key);
+  Key("the ending", VK_RIGHT);
+  ASSERT_EQ(lent_->Form().GameState, Credits);
+  for (int tick = 0; tick < 5; ++tick) Do("a credits tick", [](TfmMain& f) { f.TimerTimer(); });
+}
+
+TEST_F(WindowPixels, GiveThePictureBackForTheLineAfterADeath) {
+  Key("a new game", VK_SPACE);
+  Key("grass", VK_UP);
+  EXPECT_TRUE(PictureInWindow());
+  Do("a death", [](TfmMain& f) { f.EndGame(); });
+  EXPECT_FALSE(PictureInWindow());  // the line that says Space starts again lies over it
+  Key("a new game", VK_SPACE);
+  Key("grass", VK_UP);
+  EXPECT_TRUE(PictureInWindow());
+}
+
 }  // namespace
 }  // namespace morvask

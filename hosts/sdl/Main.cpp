@@ -88,6 +88,10 @@ int main(int argc, char** argv) {
   // The window surface is far lighter than a GL renderer for our bitmaps.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The game reads keys, never text: Xlib's input method would otherwise
+  // parse the locale's 500 KB table of compose sequences, over half the CPU
+  // of a start, for nothing.
+  ::setenv("XCOMPOSEFILE", "/dev/null", 1);
   XErrorFilter xErrors;
   SdlSubsystems sdl;
   if (!sdl.ok || !UsableVideoDriver()) {

@@ -76,6 +76,31 @@ Surface SurfaceOver(const Bitmap& bitmap) {
                                                     bitmap.Width() * 4, SDL_PIXELFORMAT_RGB888));
 }
 
+// SDL frees the window's pixels at the first look after a change of size,
+// which may come before the loop sees the change: the session lets go of
+// them as soon as SDL announces it.
+class FrameRelease {
+ public:
+  FrameRelease(Session& session, SDL_Window* window)
+      : session_(session), window_(SDL_GetWindowID(window)) {
+    SDL_AddEventWatch(Watch, this);
+  }
+  ~FrameRelease() { SDL_DelEventWatch(Watch, this); }
+  FrameRelease(const FrameRelease&) = delete;
+  FrameRelease& operator=(const FrameRelease&) = delete;
+
+ private:
+  static int Watch(void* self, SDL_Event* e) {
+    auto* release = static_cast<FrameRelease*>(self);
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+        e->window.windowID == release->window_)
+      release->session_.KeepOwnFrame();
+    return 0;
+  }
+  Session& session_;
+  const Uint32 window_;
+};
+
 bool InRect(const TControl& c, const TControl& parent, int x, int y) {
   int left = parent.Left + c.Left, top = parent.Top + c.Top;
   return x >= left && x < left + c.Width && y >= top && y < top + c.Height;
@@ -191,6 +216,7 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
       return false;
     }
   };
+  const FrameRelease release(session, window.Get());
   window.LendSurface(session);
   paint();
   // Drawing into a window that is not mapped yet is thrown away.
