@@ -9,7 +9,7 @@ expect_eq "$out" "" "content check of the bundled adventure"
 
 # A fault is named with its entry and line, and the status says so.
 mkdir "$work/bad" "$work/bad-src"
-printf 'aX\nE\n' >"$work/bad-src/Map1.txt"
+printf 'aX\nEa\n' >"$work/bad-src/Map1.txt"
 printf 'DefX=0\nDefY=0\nX=h,Mes,two words\nE=a,Ending\n' >"$work/bad-src/Map1Def.txt"
 "$BUILD/lla" pack "$work/bad/Morvask.dat" "$work/bad-src"
 set +e; out=$("$BUILD/lla" check --content "$work/bad/Morvask.dat"); rc=$?; set -e

@@ -1,4 +1,4 @@
-#include "tools/ContentCheck.h"
+#include "tools/check/ContentCheck.h"
 
 #include <fcntl.h>
 
@@ -11,7 +11,7 @@
 #include "platform/DataFile.h"
 #include "platform/Fonts.h"
 #include "text/Encoding.h"
-#include "tools/Routes.h"
+#include "tools/check/Routes.h"
 
 namespace morvask {
 namespace {
