@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "archive/LlaFormat.h"
-#include "tools/ContentCheck.h"
-#include "tools/Routes.h"
+#include "tools/check/ContentCheck.h"
+#include "tools/check/Routes.h"
 
 namespace morvask {
 namespace {

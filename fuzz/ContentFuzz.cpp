@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "tools/Atlas.h"
-#include "tools/ContentCheck.h"
+#include "tools/atlas/Atlas.h"
+#include "tools/check/ContentCheck.h"
 
 namespace morvask {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/Smf.h"
+#include "tools/music/Smf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace morvask;

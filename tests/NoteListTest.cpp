@@ -1,7 +1,7 @@
 // Note lists, their lint and the MIDI files made from them.
 #include <gtest/gtest.h>
 
-#include "tools/Smf.h"
+#include "tools/music/Smf.h"
 
 namespace morvask {
 namespace {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "tests/TestUtil.h"
-#include "tools/ContentCheck.h"
+#include "tools/check/ContentCheck.h"
 
 namespace morvask {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "platform/GameError.h"
 #include "platform/StagedFile.h"
-#include "tools/LlaTool.h"
+#include "tools/lla/LlaTool.h"
 
 namespace morvask::lla {
 namespace {

@@ -7,8 +7,8 @@
 // to, doors drawn like their walls and rewards that take a better weapon back.
 #include <vector>
 
-#include "tools/Adventure.h"
-#include "tools/ContentCheck.h"
+#include "tools/check/Adventure.h"
+#include "tools/check/ContentCheck.h"
 
 namespace morvask {
 

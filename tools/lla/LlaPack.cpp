@@ -18,7 +18,7 @@
 #include "archive/NameIndex.h"
 #include "platform/Files.h"
 #include "text/TextList.h"
-#include "tools/LlaTool.h"
+#include "tools/lla/LlaTool.h"
 
 namespace morvask::lla {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "assets/Chips.h"
 #include "platform/Fonts.h"
-#include "tools/Adventure.h"
+#include "tools/check/Adventure.h"
 
 namespace morvask {
 

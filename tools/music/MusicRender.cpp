@@ -1,4 +1,4 @@
-#include "tools/MusicRender.h"
+#include "tools/music/MusicRender.h"
 
 #include <fluidsynth.h>
 #include <sndfile.h>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "tools/Smf.h"
+#include "tools/music/Smf.h"
 
 namespace morvask {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/NoteList.h"
+#include "tools/music/NoteList.h"
 
 #include <algorithm>
 #include <cctype>

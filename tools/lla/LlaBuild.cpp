@@ -12,10 +12,10 @@
 #include <variant>
 
 #include "text/ToSjis.h"
-#include "tools/ContentCheck.h"
-#include "tools/LlaTool.h"
-#include "tools/MusicRender.h"
-#include "tools/Smf.h"
+#include "tools/check/ContentCheck.h"
+#include "tools/lla/LlaTool.h"
+#include "tools/music/MusicRender.h"
+#include "tools/music/Smf.h"
 
 namespace morvask::lla {
 namespace {

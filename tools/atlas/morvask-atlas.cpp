@@ -10,7 +10,7 @@
 
 #include "platform/Png.h"
 #include "text/Encoding.h"
-#include "tools/Atlas.h"
+#include "tools/atlas/Atlas.h"
 
 namespace {
 

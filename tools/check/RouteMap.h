@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "tools/Adventure.h"
+#include "tools/check/Adventure.h"
 
 namespace morvask::routes {
 

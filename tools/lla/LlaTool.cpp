@@ -1,4 +1,4 @@
-#include "tools/LlaTool.h"
+#include "tools/lla/LlaTool.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "tools/Adventure.h"
+#include "tools/check/Adventure.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <map>
 
-#include "tools/Atlas.h"
+#include "tools/atlas/Atlas.h"
 
 namespace morvask {
 namespace {

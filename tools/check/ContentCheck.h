@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Fonts.h"
-#include "tools/Adventure.h"
+#include "tools/check/Adventure.h"
 
 namespace morvask {
 

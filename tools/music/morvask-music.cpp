@@ -8,8 +8,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "tools/MusicRender.h"
-#include "tools/Smf.h"
+#include "tools/music/MusicRender.h"
+#include "tools/music/Smf.h"
 
 namespace {
 

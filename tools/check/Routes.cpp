@@ -1,4 +1,4 @@
-#include "tools/Routes.h"
+#include "tools/check/Routes.h"
 
 #include <climits>
 #include <map>
@@ -6,7 +6,7 @@
 #include <set>
 
 #include "text/Encoding.h"
-#include "tools/RouteMap.h"
+#include "tools/check/RouteMap.h"
 
 namespace morvask {
 namespace {

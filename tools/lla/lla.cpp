@@ -16,8 +16,8 @@
 #include "platform/Files.h"
 #include "platform/GameError.h"
 #include "text/TextList.h"
-#include "tools/ContentCheck.h"
-#include "tools/LlaTool.h"
+#include "tools/check/ContentCheck.h"
+#include "tools/lla/LlaTool.h"
 
 namespace morvask::lla {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/NoteList.h"
+#include "tools/music/NoteList.h"
 
 namespace morvask {
 

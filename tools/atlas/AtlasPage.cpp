@@ -2,7 +2,7 @@
 #include <sstream>
 
 #include "text/Encoding.h"
-#include "tools/Atlas.h"
+#include "tools/atlas/Atlas.h"
 
 namespace morvask {
 namespace {

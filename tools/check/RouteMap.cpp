@@ -1,4 +1,4 @@
-#include "tools/RouteMap.h"
+#include "tools/check/RouteMap.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "tools/Smf.h"
+#include "tools/music/Smf.h"
 
 #include <algorithm>
 #include <cmath>
