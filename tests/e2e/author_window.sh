@@ -5,10 +5,7 @@
 source "$(dirname "$0")/common.bash"
 source "$SOURCE/scripts/xvfb.bash"
 source "$(dirname "$0")/xwindow.bash"
-
-xvfb=
-game=
-trap 'end_xvfb_run game' EXIT
+window_test
 
 # The example's texts alone: its music takes long to make and is not looked at.
 mkdir "$work/src"

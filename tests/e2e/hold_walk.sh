@@ -4,10 +4,7 @@
 source "$(dirname "$0")/common.bash"
 source "$SOURCE/scripts/xvfb.bash"
 source "$(dirname "$0")/xwindow.bash"
-
-xvfb=
-game=
-trap 'end_xvfb_run game' EXIT
+window_test
 
 # A lane of grass between rows of mixed blocks, so that each step shows a
 # view of its own; a slime waits on the lane, and no encounters.
@@ -35,10 +32,7 @@ for ((n = 0; n <= 12; ++n)); do snap "$n"; done
 snap 15 enter
 
 start_xvfb "$work" || fail "no X server"
-SDL_AUDIODRIVER=dummy timeout 60 "$BUILD/morvask" --data "$work/game/Morvask" 2>"$work/game.err" &
-game=$!
-wait_window "$game" "$work/game.err"
-timeout 20 xdotool windowfocus --sync "$id" || fail "cannot focus window $id"
+start_game_window 60 "$BUILD/morvask" --data "$work/game/Morvask"
 
 # The field as the window shows it, once it stops changing.
 field() {

@@ -5,10 +5,7 @@
 source "$(dirname "$0")/common.bash"
 source "$SOURCE/scripts/xvfb.bash"
 source "$(dirname "$0")/xwindow.bash"
-
-xvfb=
-game=
-trap 'end_xvfb_run game' EXIT
+window_test
 
 # The build is up to date when tests run; a make above us must not lend its
 # job server to this one.
@@ -59,10 +56,7 @@ done
 # Space brings up the field.
 start_xvfb "$work" || fail "no X server"
 cd "$work"
-SDL_AUDIODRIVER=dummy timeout 60 "$prefix/bin/morvask" 2>"$work/game.err" &
-game=$!
-wait_window "$game" "$work/game.err"
-timeout 20 xdotool windowfocus --sync "$id" || fail "cannot focus window $id"
+start_game_window 60 "$prefix/bin/morvask"
 xdotool key space
 field_shown() {
   import -window "$id" "$work/field.png" && (($(count "$work/field.png" 480x400+0+0 F0F0F0) < 19200))

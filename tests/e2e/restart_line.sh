@@ -4,10 +4,7 @@
 source "$(dirname "$0")/common.bash"
 source "$SOURCE/scripts/xvfb.bash"
 source "$(dirname "$0")/xwindow.bash"
-
-xvfb=
-game=
-trap 'end_xvfb_run game' EXIT
+window_test
 
 # The ending to the left of the start, a dragon that kills at one blow to the right.
 mkdir -p "$work/game/Morvask" "$work/src"
@@ -30,10 +27,7 @@ printf 'space\nright\nenter\nspace\nleft\nwait 60000\nspace\n' | snap again2
 (($(count "$work/died.png" 480x60+0+356 FFFFFF) > 100)) || fail "no line in the script's picture"
 
 start_xvfb "$work" || fail "no X server"
-SDL_AUDIODRIVER=dummy timeout 120 "$BUILD/morvask" --data "$work/game/Morvask" 2>"$work/game.err" &
-game=$!
-wait_window "$game" "$work/game.err"
-timeout 20 xdotool windowfocus --sync "$id" || fail "cannot focus window $id"
+start_game_window 120 "$BUILD/morvask" --data "$work/game/Morvask"
 
 shows() {
   import -window "$id" "$work/window.png" &&

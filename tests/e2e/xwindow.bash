@@ -1,5 +1,24 @@
 # Finding and looking at the game's window on the private X server.
 
+# The usual start of a window test: nothing to end yet, and the game and the
+# X server ended and $work removed however the test ends.
+window_test() {
+  xvfb=
+  game=
+  trap 'end_xvfb_run game' EXIT
+}
+
+# Starts the game as COMMAND... (silent, killed after SECONDS) and focuses its
+# window; sets $game and $id, its stderr in $work/game.err.
+start_game_window() {
+  local seconds=$1
+  shift
+  SDL_AUDIODRIVER=dummy timeout "$seconds" "$@" 2>"$work/game.err" &
+  game=$!
+  wait_window "$game" "$work/game.err"
+  timeout 20 xdotool windowfocus --sync "$id" || fail "cannot focus window $id"
+}
+
 # Waits until process PID shows its "Morvask" window; sets $id. LOG is the
 # game's stderr, quoted when it fails.
 wait_window() {
