@@ -1,5 +1,7 @@
 #include "hosts/sdl/ArchiveWatch.h"
 
+#include "hosts/sdl/Inotify.h"
+
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
@@ -40,24 +42,16 @@ ArchiveWatch::ArchiveWatch(Uint32 wakeType, const std::string& folder)
 
 ArchiveWatch::~ArchiveWatch() {
   if (!thread_.joinable()) return;
-  const uint64_t one = 1;
-  while (write(stop_.Get(), &one, sizeof one) < 0 && errno == EINTR) {
-  }
+  SignalStop(stop_.Get());
   thread_.join();
 }
 
 // Reads what inotify has; true when a file that matters changed.
 bool ArchiveWatch::News() {
-  alignas(inotify_event) std::array<char, 4096> buffer;
   bool news = false;
-  ssize_t got;
-  while ((got = read(inotify_.Get(), buffer.data(), buffer.size())) > 0) {
-    for (ssize_t at = 0; at < got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      if (event->len > 0 && !(event->mask & IN_ISDIR) && Interesting(event->name)) news = true;
-    }
-  }
+  ForEachInotifyEvent(inotify_.Get(), [&](const inotify_event& event) {
+    if (event.len > 0 && !(event.mask & IN_ISDIR) && Interesting(event.name)) news = true;
+  });
   return news;
 }
 

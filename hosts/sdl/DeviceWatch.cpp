@@ -1,5 +1,7 @@
 #include "hosts/sdl/DeviceWatch.h"
 
+#include "hosts/sdl/Inotify.h"
+
 #include <libudev.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -64,9 +66,7 @@ DeviceWatch::DeviceWatch(Uint32 wakeType, const std::string& folder, bool udev)
 
 DeviceWatch::~DeviceWatch() {
   if (!thread_.joinable()) return;
-  const uint64_t one = 1;
-  while (write(stop_.Get(), &one, sizeof one) < 0 && errno == EINTR) {
-  }
+  SignalStop(stop_.Get());
   thread_.join();
 }
 
@@ -81,22 +81,16 @@ bool DeviceWatch::WatchFolder() {
 
 // Reads what inotify has; true when the devices may have changed.
 bool DeviceWatch::FolderNews() {
-  alignas(inotify_event) std::array<char, 4096> buffer;
   bool news = false;
-  ssize_t got;
-  while ((got = read(inotify_.Get(), buffer.data(), buffer.size())) > 0) {
-    for (ssize_t at = 0; at < got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      if (event->wd == folderWatch_) {
-        news = true;
-        if (event->mask & IN_IGNORED) WatchFolder();  // the folder went away
-      } else if (folderWatch_ < 0 && (event->mask & IN_ISDIR)) {
-        // Something appeared beside where the folder belongs: is it here now?
-        if (WatchFolder() && folderWatch_ >= 0) news = true;
-      }
+  ForEachInotifyEvent(inotify_.Get(), [&](const inotify_event& event) {
+    if (event.wd == folderWatch_) {
+      news = true;
+      if (event.mask & IN_IGNORED) WatchFolder();  // the folder went away
+    } else if (folderWatch_ < 0 && (event.mask & IN_ISDIR)) {
+      // Something appeared beside where the folder belongs: is it here now?
+      if (WatchFolder() && folderWatch_ >= 0) news = true;
     }
-  }
+  });
   return news;
 }
 
