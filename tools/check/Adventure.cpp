@@ -210,21 +210,16 @@ const Map* Adventure::FindMap(std::string_view name) const {
   return nullptr;
 }
 
-namespace {
-
-// The one cell holding a key, where a cell event's hero stands.
-std::optional<std::pair<int32_t, int32_t>> OnlyCellOf(const Map& map, std::string_view key) {
+std::optional<std::pair<int32_t, int32_t>> Map::OnlyCellOf(std::string_view key) const {
   std::optional<std::pair<int32_t, int32_t>> found;
-  for (int32_t y = 0; y < map.rows.Count(); ++y)
-    for (int32_t x = 0; x < static_cast<int32_t>(map.rows[y].size()); ++x)
-      if (SameTextIgnoringCase(std::string_view(&map.rows[y][x], 1), key)) {
+  for (int32_t y = 0; y < rows.Count(); ++y)
+    for (int32_t x = 0; x < static_cast<int32_t>(rows[y].size()); ++x)
+      if (SameTextIgnoringCase(std::string_view(&rows[y][x], 1), key)) {
         if (found) return std::nullopt;
         found = std::pair{x, y};
       }
   return found;
 }
-
-}  // namespace
 
 void Adventure::FindLandings(const Map& map) {
   for (const auto& d : map.definitions) {
@@ -235,7 +230,7 @@ void Adventure::FindLandings(const Map& map) {
     if (d.IsEntry()) {
       x = map.defX;
       y = map.defY;
-    } else if (auto cell = OnlyCellOf(map, d.key)) {
+    } else if (auto cell = map.OnlyCellOf(d.key)) {
       x = cell->first;
       y = cell->second;
     }

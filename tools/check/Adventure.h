@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "archive/Lla.h"
@@ -79,6 +80,9 @@ struct Map {
   const Definition* DefinitionOf(std::string_view key) const;
   // Line (1-based) of the first line with this key in the definitions; 0.
   int LineOf(std::string_view key) const;
+  // The one cell holding a key, where a cell event's hero stands; none when
+  // no cell or several hold it.
+  std::optional<std::pair<int32_t, int32_t>> OnlyCellOf(std::string_view key) const;
 };
 
 inline bool Walkable(int32_t chip) {

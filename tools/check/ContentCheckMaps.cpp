@@ -144,7 +144,7 @@ void Checker::CheckLandings() {
 // the event's cell, at the same coordinates on the new map.
 std::string Checker::PutBack(const Landing& l) {
   const std::string back = "the hero is put back at the coordinates they came from";
-  const auto cell = OnlyCell(*l.from, l.definition->key);
+  const auto cell = l.from->OnlyCellOf(l.definition->key);
   if (l.definition->IsEntry() || !cell) return back;
   static constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
   for (const auto& step : kSteps) {
@@ -156,14 +156,4 @@ std::string Checker::PutBack(const Landing& l) {
   return back;
 }
 
-std::optional<std::pair<int32_t, int32_t>> Checker::OnlyCell(const Map& map, const Bytes& key) {
-  std::optional<std::pair<int32_t, int32_t>> found;
-  for (int32_t y = 0; y < map.rows.Count(); ++y)
-    for (int32_t x = 0; x < static_cast<int32_t>(map.rows[y].size()); ++x)
-      if (SameTextIgnoringCase(std::string_view(&map.rows[y][x], 1), key)) {
-        if (found) return std::nullopt;
-        found = std::pair{x, y};
-      }
-  return found;
-}
 }  // namespace morvask::content

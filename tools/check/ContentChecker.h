@@ -67,7 +67,6 @@ class Checker {
   void CheckEncounters(const Map& map);
   void CheckLandings();
   static std::string PutBack(const Landing& l);
-  static std::optional<std::pair<int32_t, int32_t>> OnlyCell(const Map& map, const Bytes& key);
 
   // Each definition: its commands and their arguments.
   void CheckDefinition(const Map& map, const Definition& d);
