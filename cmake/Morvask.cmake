@@ -18,6 +18,22 @@ function(morvask_sjis_texts outvar table out namespace)
   set(${outvar} ${output} PARENT_SCOPE)
 endfunction()
 
+# Every folder's Texts.txt and the error texts, as Shift-JIS headers listed in
+# TEXTS_<folder> for that folder's floor.
+function(morvask_all_sjis_texts)
+  morvask_sjis_texts(errors platform/Errors.txt platform/ErrorTexts.h morvask::texts)
+  file(GLOB tables CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*/Texts.txt)
+  foreach(table ${tables})
+    get_filename_component(dir ${table} DIRECTORY)
+    get_filename_component(sub ${dir} NAME)
+    morvask_sjis_texts(generated ${sub}/Texts.txt ${sub}/Texts.h morvask::${sub}_texts)
+    list(APPEND TEXTS_${sub} ${generated})
+    set(TEXTS_${sub} ${TEXTS_${sub}} PARENT_SCOPE)
+  endforeach()
+  list(APPEND TEXTS_platform ${errors})
+  set(TEXTS_platform ${TEXTS_platform} PARENT_SCOPE)
+endfunction()
+
 function(morvask_embed_chips outvar)
   file(GLOB chip_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/chips/*.txt)
   set(output ${PROJECT_BINARY_DIR}/generated/assets/ChipData.cpp)

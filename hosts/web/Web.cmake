@@ -32,15 +32,7 @@ set(WEB_HEADERS ${PROJECT_BINARY_DIR}/host-headers)
 file(COPY /usr/include/fluidsynth.h /usr/include/fluidsynth DESTINATION ${WEB_HEADERS})
 
 include(cmake/Morvask.cmake)
-morvask_sjis_texts(ERROR_TEXTS platform/Errors.txt platform/ErrorTexts.h morvask::texts)
-file(GLOB MORVASK_TEXT_TABLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/*/Texts.txt)
-foreach(table ${MORVASK_TEXT_TABLES})
-  get_filename_component(dir ${table} DIRECTORY)
-  get_filename_component(sub ${dir} NAME)
-  morvask_sjis_texts(generated ${sub}/Texts.txt ${sub}/Texts.h morvask::${sub}_texts)
-  list(APPEND TEXTS_${sub} ${generated})
-endforeach()
-list(APPEND TEXTS_platform ${ERROR_TEXTS})
+morvask_all_sjis_texts()
 morvask_embed_chips(CHIP_SOURCES)
 
 # Fonts come from a table of the faces the page bundles, in place of
