@@ -4,11 +4,11 @@
 // missing and a damaged archive.
 // Usage: node page_test.mjs WEB_BUILD_DIR MORVASK_SCRIPT
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, resolve } from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { join, resolve } from 'node:path';
+
+import { launchBrowser, serveFolder } from './site.mjs';
 
 const [web, script] = process.argv.slice(2).map((p) => resolve(p));
 const work = mkdtempSync(join(tmpdir(), 'morvask-web-'));
@@ -23,27 +23,10 @@ function check(ok, what) {
 }
 
 // The build folder as a site, as make web-serve serves it.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.json': 'application/json', '.css': 'text/css' };
-const server = createServer((request, response) => {
-  let path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-  if (path.endsWith('/')) path += 'index.html';
-  try {
-    const body = readFileSync(join(web, path));
-    response.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' });
-    response.end(body);
-  } catch {
-    response.writeHead(404).end();
-  }
-});
-await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
+const server = await serveFolder(web);
 const site = `http://127.0.0.1:${server.address().port}/`;
 
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--mute-audio'],
-});
+const browser = await launchBrowser();
 
 // A page whose archive request gets `archive` instead (null: a 404).
 async function open(query, archive) {
