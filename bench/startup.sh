@@ -100,7 +100,7 @@ judge "wall time to the window's map" "$(median_of "${maps[morvask]}")" "$(media
 # (the game looks for pads) and at exit.
 judge "CPU time of a start to the first frame and exit" "$(median_of "${wholes[morvask]}")" \
   "$(median_of "${wholes[minimal]}")" ms 0
-judge "CPU time of the very first start (median of 3), the faces looked for by fontconfig" "$first" \
+judge "CPU time of the very first start (median of 3), before the face note exists" "$first" \
   "$(median_of "${wholes[minimal]}")" ms 1.3
 awk -v g="$(median_of "${memory[morvask]}")" -v m="$(median_of "${memory[minimal]}")" 'BEGIN {
   printf "  peak memory: morvask %.1f MB, minimal %.1f MB, difference %+.1f MB (goal <= +5.0 MB: %s)\n",

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(folder.Memo(), std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   FaceMemo memo(folder.Memo(), {folder.Config()});
-  for (const char* pattern : {"IPAPGothic", "IPAGothic", "sans-serif:bold", ""})
+  for (const char* pattern : {"IPAPGothic", "IPAGothic", "DejaVu Sans:bold", ""})
     if (auto face = memo.Find(pattern)) Require(fs::is_regular_file(face->file));
   memo.Remember("IPAPGothic", {folder.Face(), static_cast<int>(size % 3)});
   Require(FaceMemo(folder.Memo(), {folder.Config()}).Find("IPAPGothic") ==

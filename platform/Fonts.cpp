@@ -2,12 +2,15 @@
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <sys/stat.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -39,16 +42,22 @@ enum Family : uint8_t { kPGothic, kGothic, kSansBold, kFamilyCount };
 
 struct FamilyInfo {
   const char* pattern;
-  // A match is only taken when it has this family (or, for a generic
-  // pattern, this weight): fontconfig always answers with something.
+  // A match is only taken when it has this family (and this weight):
+  // fontconfig always answers with something.
   const char* family;
   int minWeight;
   const char* package;
+  const char* packaged;  // where the package puts the face
 };
+// Each face is named, the system face too: a generic name would give each
+// player's language its own face (a Japanese one in a Japanese session).
 constexpr std::array<FamilyInfo, kFamilyCount> kFamilies{{
-    {"IPAPGothic", "IPAPGothic", 0, "fonts-ipafont-gothic"},
-    {"IPAGothic", "IPAGothic", 0, "fonts-ipafont-gothic"},
-    {"sans-serif:bold", nullptr, FC_WEIGHT_BOLD, "fonts-dejavu-core"},
+    {"IPAPGothic", "IPAPGothic", 0, "fonts-ipafont-gothic",
+     "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf"},
+    {"IPAGothic", "IPAGothic", 0, "fonts-ipafont-gothic",
+     "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"},
+    {"DejaVu Sans:bold", "DejaVu Sans", FC_WEIGHT_BOLD, "fonts-dejavu-core",
+     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
 }};
 
 // The Japanese faces cover what the others lack (half-width katakana in the
@@ -134,6 +143,10 @@ struct FontEngine::Impl {
     }
     if (auto known = memo.Find(info.pattern))
       if (FtFacePtr face = NewFace(*known)) return face;
+    if (FtFacePtr face = Packaged(info)) {
+      memo.Remember(info.pattern, {info.packaged, 0});
+      return face;
+    }
     const FoundFace found = Match(info);
     FtFacePtr face = NewFace(found);
     if (!face) throw std::runtime_error("FreeType cannot open the font " + found.file);
@@ -145,6 +158,22 @@ struct FontEngine::Impl {
     FT_Face raw = nullptr;
     if (FT_New_Face(library.get(), found.file.c_str(), found.index, &raw) != 0) return nullptr;
     return FtFacePtr(raw);
+  }
+
+  // The package's own file when it holds the family: fontconfig would find
+  // that very face, after reading its whole configuration (most of a first
+  // start's time). Not when fontconfig is pointed at a configuration of
+  // the player's choosing.
+  FtFacePtr Packaged(const FamilyInfo& info) {
+    for (const char* variable : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"})
+      if (std::getenv(variable)) return nullptr;
+    struct stat st {};
+    if (::stat(info.packaged, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    FtFacePtr face = NewFace({info.packaged, 0});
+    if (!face || !face->family_name || std::strcmp(face->family_name, info.family) != 0 ||
+        (info.minWeight >= FC_WEIGHT_BOLD && !(face->style_flags & FT_STYLE_FLAG_BOLD)))
+      return nullptr;
+    return face;
   }
 
   // What fontconfig finds for the family, or an error naming the package.
@@ -163,7 +192,7 @@ struct FontEngine::Impl {
     int index = 0;
     int weight = 0;
     bool found = match && FcPatternGetString(match.get(), FC_FILE, 0, &file) == FcResultMatch &&
-                 (!info.family || HasFamily(match.get(), info.family)) &&
+                 HasFamily(match.get(), info.family) &&
                  (!info.minWeight ||
                   (FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight) == FcResultMatch &&
                    weight >= info.minWeight));

@@ -7,6 +7,7 @@
 start_xvfb() {
   local dir=$1
   shift
+  : >"$dir/display" # there before the server's shell opens it: the wait below reads it
   Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp -noreset "$@" \
     3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   xvfb=$!

@@ -198,7 +198,7 @@ TEST_F(FaceMemoTest, FontEngineDrawsTheSameThroughTheMemo) {
   FontEngine second(memo_);
   EXPECT_EQ(draw(second), expected);
   // Its answers are still good ones after the engines read them.
-  for (const char* pattern : {"IPAPGothic", "IPAGothic", "sans-serif:bold"})
+  for (const char* pattern : {"IPAPGothic", "IPAGothic", "DejaVu Sans:bold"})
     EXPECT_NE(FaceMemo(memo_).Find(pattern), std::nullopt) << pattern;
 }
 

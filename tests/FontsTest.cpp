@@ -260,7 +260,7 @@ TEST(Fonts, MissingFaceNamesTheFamilyAndItsPackage) {
   const Case cases[] = {
       {kProportionalGothic, "IPAPGothic", "fonts-ipafont-gothic"},
       {kFixedGothic, "IPAGothic", "fonts-ipafont-gothic"},
-      {kSystemFace, "sans-serif:bold", "fonts-dejavu-core"},
+      {kSystemFace, "DejaVu Sans:bold", "fonts-dejavu-core"},
   };
   for (const auto& c : cases) {
     FontEngine fonts;

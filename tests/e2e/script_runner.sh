@@ -40,4 +40,18 @@ out=$(printf 'resize 960 497\nfocus memo\nstate\ntile 0 0\n' | run)
 [[ $out == *'"field":{"width":960,"height":416}'* ]] || fail "resize: $out"
 [[ $out == *'"focus":"stWeapon"'* ]] || fail "focus: $out"
 [[ $out == *'{"tile":-1}'* ]] || fail "tile before a map: $out"
+# Every player sees the same faces, whether taken from their packages' files
+# or found by fontconfig: a Japanese session once drew the title's system
+# face in a Japanese one.
+for lang in C.UTF-8 ja_JP.UTF-8; do
+  for config in packaged /etc/fonts/fonts.conf; do
+    picture="$work/title-$lang-${config##*/}.png"
+    (
+      export LANG=$lang XDG_CACHE_HOME="$work/cache-$lang-${config##*/}"
+      [[ $config == packaged ]] || export FONTCONFIG_FILE=$config
+      printf 'tick\nsnap-window %s\n' "$picture" | run >/dev/null
+    )
+    cmp -s "$work/title-C.UTF-8-packaged.png" "$picture" || fail "the title's faces with $lang, $config"
+  done
+done
 echo "script runner: ok"

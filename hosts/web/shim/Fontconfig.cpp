@@ -28,7 +28,7 @@ struct Face {
 constexpr std::array<Face, 4> kFaces{{
     {"IPAPGothic", "ipagp.ttf", "IPAPGothic", FC_WEIGHT_REGULAR},
     {"IPAGothic", "ipag.ttf", "IPAGothic", FC_WEIGHT_REGULAR},
-    {"sans-serif:bold", "DejaVuSans-Bold.ttf", "DejaVu Sans", FC_WEIGHT_BOLD},
+    {"DejaVu Sans:bold", "DejaVuSans-Bold.ttf", "DejaVu Sans", FC_WEIGHT_BOLD},
     {"sans-serif", "DejaVuSans-Bold.ttf", "DejaVu Sans", FC_WEIGHT_BOLD},
 }};
 
