@@ -146,7 +146,8 @@ def main(archive, source, fonts, licences):
         '\n'.join(text[i:i + 64] for i in range(0, len(text), 64)) + '\n', encoding='utf-8')
     notes = []
     for face, file, family, postscript, licence in FACES:
-        old = TTFont(face, lazy=True)['name'].getDebugName(1)
+        with TTFont(face, lazy=True) as original:
+            old = original['name'].getDebugName(1)
         cut(face, fonts / file, chars, family, postscript)
         notes.append(NOTES[licence].format(file=file, family=family, original=face, old=old,
                                            count=len(chars)))
