@@ -13,6 +13,7 @@ Usage: Faces.py ARCHIVE SOURCE_DIR FONT_DIR LICENCE_DIR
 import pathlib
 import subprocess
 import sys
+import textwrap
 import unicodedata
 
 from fontTools import subset
@@ -149,8 +150,9 @@ def main(archive, source, fonts, licences):
         with TTFont(face, lazy=True) as original:
             old = original['name'].getDebugName(1)
         cut(face, fonts / file, chars, family, postscript)
-        notes.append(NOTES[licence].format(file=file, family=family, original=face, old=old,
-                                           count=len(chars)))
+        note = NOTES[licence].format(file=file, family=family, original=face, old=old,
+                                     count=len(chars))
+        notes.append(textwrap.fill(' '.join(note.split()), 72, break_on_hyphens=False) + '\n')
     (licences / 'faces.txt').write_text('\n'.join(notes), encoding='utf-8')
 
 

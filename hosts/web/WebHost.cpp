@@ -42,8 +42,8 @@ WebHost::WebHost(std::unique_ptr<SoundSystem> sound, std::unique_ptr<Session> se
 void WebHost::Start() {
   const TfmMain& form = session_->Form();
   Ready(this, form.ClientWidth(), form.ClientHeight());
+  // The first paint covers the whole window.
   Handle([](TfmMain&) {});
-  Present({{0, 0, form.ClientWidth(), form.ClientHeight()}});
 }
 
 void WebHost::KeyUp(int key) {
