@@ -16,7 +16,7 @@ pid=
 trap 'end_xvfb_run pid; rm -rf "$work"' EXIT
 
 # What the page fetches: everything but the licences.
-mapfile -t files < <(cd "$web" && ls index.html morvask.css morvask.js morvask.wasm files.json \
+mapfile -t files < <(cd "$web" && ls index.html morvask.js morvask.wasm files.json \
   fonts/* Morvask/* sounds/*)
 raw=0 br=0 gz=0
 declare -A part=([faces]=0 [code]=0 [sounds]=0 [archive]=0)

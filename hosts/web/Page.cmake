@@ -2,9 +2,9 @@
 # (sounds as OGG/Vorbis, made by PREP as the game's mixer hears them), the
 # faces and the licences, and files.json, which tells the page what to fetch.
 # Usage: cmake -DPAGE=dir -DOUT=dir -DDATA=dir -DSOURCE=dir -DPREP=morvask-web-prep -P Page.cmake
-foreach(file index.html morvask.css)
-  configure_file(${PAGE}/${file} ${OUT}/${file} COPYONLY)
-endforeach()
+file(READ ${PAGE}/morvask.css MORVASK_CSS)
+configure_file(${PAGE}/index.html ${OUT}/index.html @ONLY)
+file(REMOVE ${OUT}/morvask.css)
 if(NOT EXISTS ${DATA}/Morvask.dat)
   message(WARNING "${DATA} holds no Morvask.dat: the page will say so")
 endif()
