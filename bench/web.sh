@@ -39,6 +39,7 @@ echo "web download, with brotli: faces $(mb ${part[faces]}) MB, code and page $(
   "sounds $(mb ${part[sounds]}) MB (after the first frame), archive $(mb ${part[archive]}) MB"
 
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+column() { awk -v c="$1" '{print $c}' "$work/web" | median; }
 node "$here/web-first-frame.mjs" "$web" "$runs" >"$work/web"
 start_xvfb "$work" -br
 export SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$work/cache"
@@ -46,7 +47,9 @@ for ((i = 0; i < runs; i++)); do
   line=$("$build/bench/first-frame" --quit Morvask 240 20 F0F0F0 -- "$build/morvask")
   awk '{print $3}' <<<"$line" >>"$work/desktop"
 done
-page=$(median <"$work/web" | awk '{printf "%.3f", $1}')
+page=$(column 1 | awk '{printf "%.3f", $1}')
 desktop=$(median <"$work/desktop")
 echo "web start: page load to first frame $page s in headless Chromium, desktop start to first" \
   "frame $desktop s; goal <= 3x: ratio $(awk -v a="$page" -v b="$desktop" 'BEGIN {printf "%.1f", a / b}')"
+echo "web start, medians from the page load: morvask.js runs at $(column 2) s, the game starts" \
+  "(code compiled, archive and faces in) at $(column 3) s, its first frame at $page s"

@@ -11,8 +11,10 @@ var morvaskPage = {
   boxOpen: false,
   audio: null,
   audioWanted: false,
-  // What the browser tests read.
+  // What the browser tests and the start-up benchmark read.
   frames: 0,
+  scriptAt: performance.now(),
+  runtimeAt: 0,  // the code compiled and the archive and faces in
   firstFrameAt: 0,
   audioPeak: 0,
   soundsIn: false,
@@ -104,6 +106,8 @@ function morvaskFetchFiles() {
   });
 }
 var morvaskFetched = morvaskFetchFiles();
+
+Module.onRuntimeInitialized = function () { morvaskPage.runtimeAt = performance.now(); };
 
 Module.preRun = (Module.preRun || []).concat(function () {
   addRunDependency('morvask-files');
