@@ -33,7 +33,7 @@ FACES = [
 def sjis_to_text(data):
     """Shift-JIS as the game reads it: glibc's CP932, bytes it cannot read dropped."""
     done = subprocess.run(['iconv', '-c', '-f', 'CP932', '-t', 'UTF-8'], input=data,
-                          stdout=subprocess.PIPE, check=False)
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=False)
     return done.stdout.decode('utf-8', 'replace')
 
 
@@ -61,13 +61,14 @@ def archive_pieces(data):
 
 
 def base_set():
-    """ASCII, half-width katakana and the JIS rows of symbols, full-width digits
-    and letters, and kana."""
-    sjis = bytearray(range(0x20, 0x7F)) + bytes(range(0xA1, 0xE0))
-    for lead in (0x81, 0x82, 0x83):
+    """ASCII, half-width katakana and the JIS rows before the kanji: symbols,
+    full-width digits and letters, kana, Greek, Cyrillic and box drawing."""
+    pieces = [bytes(range(0x20, 0x7F)), bytes(range(0xA1, 0xE0))]
+    for lead in (0x81, 0x82, 0x83, 0x84):
         for trail in list(range(0x40, 0x7F)) + list(range(0x80, 0xFD)):
-            sjis += bytes((lead, trail))
-    return set(sjis_to_text(bytes(sjis)))
+            pieces.append(bytes((lead, trail)))
+    # One pair a line: an unassigned pair must not take the next one's bytes.
+    return set(sjis_to_text(b'\n'.join(pieces)))
 
 
 def wanted_characters(archive, source):

@@ -43,7 +43,7 @@ string(REGEX REPLACE ",$" "" entries "${entries}")
 execute_process(COMMAND /usr/bin/python3 ${PAGE}/../Faces.py ${DATA}/Morvask.dat ${SOURCE}
                         ${OUT}/fonts ${OUT}/licences RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the page's faces could not be made (python3-fonttools: scripts/setup-deps)")
+  message(FATAL_ERROR "the page's faces could not be made (scripts/setup-deps installs what they need)")
 endif()
 set(face_names "\"morvask-pgothic.ttf\",\"morvask-gothic.ttf\",\"morvask-sans-bold.ttf\"")
 file(WRITE ${OUT}/files.json "{\"fonts\":[${face_names}],\"data\":[${entries}]}\n")
