@@ -131,8 +131,9 @@ sources with fontTools' subsetter.
     'dejavu': """{file} ("{family}") is a modified copy of {original} ("{old}"), from Debian's
 package fonts-dejavu-core, under the licence in fonts-dejavu-core.txt: it
 is that face cut to the {count} characters this page can show (chars.txt),
-with its hinting and metrics unchanged, and renamed, since a modified font
-may not carry the words of the original's names. To use the original
+with its hinting and metrics unchanged, and renamed, so that no name it goes
+by holds the words "Bitstream" or "Vera", as the licence asks of a
+modified font (its copyright notice stays as written). To use the original
 instead, install fonts-dejavu-core and copy {original} over fonts/{file}.
 The cut is made by hosts/web/Faces.py of Morvask's sources with fontTools'
 subsetter.
