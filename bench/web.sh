@@ -16,21 +16,30 @@ pid=
 trap 'end_xvfb_run pid; rm -rf "$work"' EXIT
 
 # What the page fetches: everything but the licences.
-mapfile -t files < <(cd "$web" && ls index.html morvask.css morvask.js morvask.wasm files.json \
+mapfile -t files < <(cd "$web" && ls index.html morvask.js morvask.wasm files.json \
   fonts/* Morvask/* sounds/*)
 raw=0 br=0 gz=0
+declare -A part=([faces]=0 [code]=0 [sounds]=0 [archive]=0)
 for f in "${files[@]}"; do
+  b=$(brotli -c -q 11 "$web/$f" | wc -c)
   raw=$((raw + $(stat -c %s "$web/$f")))
-  br=$((br + $(brotli -c -q 11 "$web/$f" | wc -c)))
+  br=$((br + b))
   gz=$((gz + $(gzip -9 -c "$web/$f" | wc -c)))
+  case "$f" in
+    fonts/*) part[faces]=$((part[faces] + b)) ;;
+    sounds/*) part[sounds]=$((part[sounds] + b)) ;;
+    Morvask/*) part[archive]=$((part[archive] + b)) ;;
+    *) part[code]=$((part[code] + b)) ;;
+  esac
 done
 mb() { awk -v b="$1" 'BEGIN {printf "%.2f", b / 1e6}'; }
-faces=0
-for f in "$web"/fonts/*; do faces=$((faces + $(brotli -c -q 11 "$f" | wc -c))); done
-echo "web download: $(mb $br) MB with brotli ($(mb $gz) MB gzip, $(mb $raw) MB as files;" \
-  "the faces $(mb $faces) MB of it); goal <= 8 MB: ratio $(awk -v b=$br 'BEGIN {printf "%.2f", b / 8e6}')"
+echo "web download: $(mb $br) MB with brotli ($(mb $gz) MB gzip, $(mb $raw) MB as files);" \
+  "goal <= 8 MB: ratio $(awk -v b=$br 'BEGIN {printf "%.2f", b / 8e6}')"
+echo "web download, with brotli: faces $(mb ${part[faces]}) MB, code and page $(mb ${part[code]}) MB," \
+  "sounds $(mb ${part[sounds]}) MB (after the first frame), archive $(mb ${part[archive]}) MB"
 
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+column() { awk -v c="$1" '{print $c}' "$work/web" | median; }
 node "$here/web-first-frame.mjs" "$web" "$runs" >"$work/web"
 start_xvfb "$work" -br
 export SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$work/cache"
@@ -38,7 +47,9 @@ for ((i = 0; i < runs; i++)); do
   line=$("$build/bench/first-frame" --quit Morvask 240 20 F0F0F0 -- "$build/morvask")
   awk '{print $3}' <<<"$line" >>"$work/desktop"
 done
-page=$(median <"$work/web")
+page=$(column 1 | awk '{printf "%.3f", $1}')
 desktop=$(median <"$work/desktop")
 echo "web start: page load to first frame $page s in headless Chromium, desktop start to first" \
   "frame $desktop s; goal <= 3x: ratio $(awk -v a="$page" -v b="$desktop" 'BEGIN {printf "%.1f", a / b}')"
+echo "web start, medians from the page load: morvask.js runs at $(column 2) s, the game starts" \
+  "(code compiled, archive and faces in) at $(column 3) s, its first frame at $page s"

@@ -1,15 +1,15 @@
 # Lays out the page around morvask.js: index.html, the data folder DATA
 # (sounds as OGG/Vorbis, made by PREP as the game's mixer hears them), the
 # faces and the licences, and files.json, which tells the page what to fetch.
-# Usage: cmake -DPAGE=dir -DOUT=dir -DDATA=dir -DPREP=morvask-web-prep -P Page.cmake
-foreach(file index.html morvask.css)
-  configure_file(${PAGE}/${file} ${OUT}/${file} COPYONLY)
-endforeach()
+# Usage: cmake -DPAGE=dir -DOUT=dir -DDATA=dir -DSOURCE=dir -DPREP=morvask-web-prep -P Page.cmake
+file(READ ${PAGE}/morvask.css MORVASK_CSS)
+configure_file(${PAGE}/index.html ${OUT}/index.html @ONLY)
+file(REMOVE ${OUT}/morvask.css)
 if(NOT EXISTS ${DATA}/Morvask.dat)
   message(WARNING "${DATA} holds no Morvask.dat: the page will say so")
 endif()
 
-file(REMOVE_RECURSE ${OUT}/Morvask)
+file(REMOVE_RECURSE ${OUT}/Morvask ${OUT}/fonts)
 file(MAKE_DIRECTORY ${OUT}/Morvask ${OUT}/sounds ${OUT}/fonts ${OUT}/licences)
 file(GLOB data_files LIST_DIRECTORIES false ${DATA}/*)
 set(entries "")
@@ -38,17 +38,14 @@ foreach(path ${data_files})
 endforeach()
 string(REGEX REPLACE ",$" "" entries "${entries}")
 
-# The faces the game asks for, from the Debian packages the desktop uses.
-set(faces /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf
-          /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
-          /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
-set(face_names "")
-foreach(face ${faces})
-  get_filename_component(name ${face} NAME)
-  configure_file(${face} ${OUT}/fonts/${name} COPYONLY)
-  string(APPEND face_names "\"${name}\",")
-endforeach()
-string(REGEX REPLACE ",$" "" face_names "${face_names}")
+# The faces the game asks for, from the Debian packages the desktop uses, cut
+# to the characters this page can show (Faces.py).
+execute_process(COMMAND /usr/bin/python3 ${PAGE}/../Faces.py ${DATA}/Morvask.dat ${SOURCE}
+                        ${OUT}/fonts ${OUT}/licences RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the page's faces could not be made (scripts/setup-deps installs what they need)")
+endif()
+set(face_names "\"morvask-pgothic.ttf\",\"morvask-gothic.ttf\",\"morvask-sans-bold.ttf\"")
 file(WRITE ${OUT}/files.json "{\"fonts\":[${face_names}],\"data\":[${entries}]}\n")
 
 # Each package's copyright file: the faces, the soundfont the music was
@@ -61,4 +58,6 @@ foreach(package fonts-ipafont-gothic fonts-dejavu-core timgm6mb-soundfont libfre
     string(APPEND list "<li><a href=\"${package}.txt\">${package}</a></li>\n")
   endif()
 endforeach()
+string(APPEND list "<li><a href=\"faces.txt\">The faces as cut for this page</a>"
+  " (<a href=\"chars.txt\">their characters</a>)</li>\n")
 file(WRITE ${OUT}/licences/index.html "<!DOCTYPE html>\n<meta charset=\"utf-8\">\n<title>Licences</title>\n<ul>\n${list}</ul>\n")

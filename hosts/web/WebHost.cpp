@@ -3,7 +3,9 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
+#include <cstdint>
 #include <new>
+#include <span>
 #include <string>
 
 #include "text/Encoding.h"
@@ -11,9 +13,9 @@
 namespace morvask::web {
 namespace {
 
-// The frame's pixels (0x00RRGGBB) into the canvas, a rectangle at a time.
-EM_JS(void, PutPixels, (const uint32_t* pixels, int width, int x, int y, int w, int h),
-      { Module.morvaskPresent(pixels, width, x, y, w, h); });
+// A rectangle of the frame into the canvas, as the canvas's own RGBA bytes.
+EM_JS(void, PutPixels, (const uint8_t* rgba, int x, int y, int w, int h),
+      { Module.morvaskPresent(rgba, x, y, w, h); });
 EM_JS(void, ShowBox, (const char* utf8), { Module.morvaskShowError(UTF8ToString(utf8)); });
 EM_JS(bool, StartAudio, (void* host), { return Module.morvaskStartAudio(host); });
 EM_JS(void, RunAudio, (bool on), { Module.morvaskRunAudio(on); });
@@ -40,8 +42,8 @@ WebHost::WebHost(std::unique_ptr<SoundSystem> sound, std::unique_ptr<Session> se
 void WebHost::Start() {
   const TfmMain& form = session_->Form();
   Ready(this, form.ClientWidth(), form.ClientHeight());
+  // The first paint covers the whole window.
   Handle([](TfmMain&) {});
-  Present({{0, 0, form.ClientWidth(), form.ClientHeight()}});
 }
 
 void WebHost::KeyUp(int key) {
@@ -63,10 +65,26 @@ void WebHost::Handle(const std::function<void(TfmMain&)>& handler) {
   }
 }
 
+// The bytes are made here rather than by the page: a script loop over a
+// whole frame held the first frame back by tens of milliseconds.
 void WebHost::Present(const std::vector<Rect>& rects) {
   const Bitmap& frame = session_->Frame();
-  for (const Rect& r : rects)
-    PutPixels(frame.Pixels().data(), frame.Width(), r.left, r.top, r.Width(), r.Height());
+  const std::span<const Color> pixels = frame.Pixels();
+  for (const Rect& r : rects) {
+    if (r.Width() <= 0 || r.Height() <= 0) continue;
+    rgba_.resize(static_cast<size_t>(r.Width()) * r.Height() * 4);
+    uint8_t* out = rgba_.data();
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) {
+        const Color c = pixels[static_cast<size_t>(y) * frame.Width() + x];
+        *out++ = static_cast<uint8_t>(c >> 16);
+        *out++ = static_cast<uint8_t>(c >> 8);
+        *out++ = static_cast<uint8_t>(c);
+        *out++ = 255;
+      }
+    }
+    PutPixels(rgba_.data(), r.left, r.top, r.Width(), r.Height());
+  }
 }
 
 void WebHost::SyncTimer() {

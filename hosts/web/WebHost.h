@@ -5,6 +5,7 @@
 // them waits for anything.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/Session.h"
 #include "platform/SoundSystem.h"
@@ -40,6 +41,7 @@ class WebHost {
   long interval_ = 0;
   AudioMixer* mixer_ = nullptr;  // once the page's audio runs
   bool endPending_ = false;
+  std::vector<uint8_t> rgba_;  // a rectangle on its way to the canvas
 };
 
 }  // namespace morvask::web

@@ -11,8 +11,10 @@ var morvaskPage = {
   boxOpen: false,
   audio: null,
   audioWanted: false,
-  // What the browser tests read.
+  // What the browser tests and the start-up benchmark read.
   frames: 0,
+  scriptAt: performance.now(),
+  runtimeAt: 0,  // the code compiled and the archive and faces in
   firstFrameAt: 0,
   audioPeak: 0,
   soundsIn: false,
@@ -105,6 +107,8 @@ function morvaskFetchFiles() {
 }
 var morvaskFetched = morvaskFetchFiles();
 
+Module.onRuntimeInitialized = function () { morvaskPage.runtimeAt = performance.now(); };
+
 Module.preRun = (Module.preRun || []).concat(function () {
   addRunDependency('morvask-files');
   morvaskLoad(morvaskFetched).then(function () { removeRunDependency('morvask-files'); }, function (e) {
@@ -143,18 +147,9 @@ Module.morvaskReady = function (host, width, height) {
   setTimeout(morvaskFlushKeys, 0);  // after the first frame
 };
 
-Module.morvaskPresent = function (pixels, width, x, y, w, h) {
+Module.morvaskPresent = function (rgba, x, y, w, h) {
   var canvas = document.getElementById('canvas');
-  var image = new ImageData(w, h);
-  var d = image.data, o = 0;
-  for (var row = 0; row < h; ++row) {
-    var p = (pixels >> 2) + (y + row) * width + x;
-    for (var col = 0; col < w; ++col, ++p) {
-      var c = HEAPU32[p];
-      d[o] = (c >> 16) & 255; d[o + 1] = (c >> 8) & 255; d[o + 2] = c & 255; d[o + 3] = 255;
-      o += 4;
-    }
-  }
+  var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
   canvas.getContext('2d').putImageData(image, x, y);
   if (morvaskPage.frames++ === 0) {
     morvaskPage.firstFrameAt = performance.now();

@@ -24,12 +24,15 @@ struct Face {
   std::string_view name;  // the face's own family
   int weight;
 };
-// What fontconfig answers on a desktop with the packages the game names.
+// What fontconfig answers on a desktop with the packages the game names. The
+// page's files are those faces cut to its characters, renamed as their
+// licences ask (hosts/web/Faces.py); the game still knows them by the names
+// it asks for.
 constexpr std::array<Face, 4> kFaces{{
-    {"IPAPGothic", "ipagp.ttf", "IPAPGothic", FC_WEIGHT_REGULAR},
-    {"IPAGothic", "ipag.ttf", "IPAGothic", FC_WEIGHT_REGULAR},
-    {"DejaVu Sans:bold", "DejaVuSans-Bold.ttf", "DejaVu Sans", FC_WEIGHT_BOLD},
-    {"sans-serif", "DejaVuSans-Bold.ttf", "DejaVu Sans", FC_WEIGHT_BOLD},
+    {"IPAPGothic", "morvask-pgothic.ttf", "IPAPGothic", FC_WEIGHT_REGULAR},
+    {"IPAGothic", "morvask-gothic.ttf", "IPAGothic", FC_WEIGHT_REGULAR},
+    {"DejaVu Sans:bold", "morvask-sans-bold.ttf", "DejaVu Sans", FC_WEIGHT_BOLD},
+    {"sans-serif", "morvask-sans-bold.ttf", "DejaVu Sans", FC_WEIGHT_BOLD},
 }};
 
 }  // namespace
