@@ -29,6 +29,12 @@ export SDL_AUDIODRIVER=dummy
 
 # CPU of every thread of $pid so far, in nanoseconds.
 cpu_ns() { cat /proc/"$pid"/task/*/schedstat | awk '{s += $1} END {print s}'; }
+# Each thread's CPU so far, a "tid ns" line each: a thread that ends (the
+# sound device's, let go after a quiet spell) leaves the sum above, so the
+# threads are looked at while the keys go in and each counts its last look.
+thread_ns() {
+  awk '{n = split(FILENAME, part, "/"); print part[n - 1], $1}' /proc/"$pid"/task/*/schedstat 2>/dev/null
+}
 keys=$(for ((i = 0; i < presses / 2; ++i)); do printf 'Right Left '; done)
 
 # per_key NAME SPACE PROGRAM [ARGS...]: microseconds of CPU per key press,
@@ -48,8 +54,11 @@ per_key() {
   timeout 20 xdotool windowfocus --sync "$id"
   if ((space)); then xdotool key space; fi
   sleep 1
-  local before after last
-  before=$(cpu_ns)
+  local after last watch
+  thread_ns >"$work/before"
+  : >"$work/looks"
+  while thread_ns >>"$work/looks"; do sleep 0.1; done &
+  watch=$!
   # shellcheck disable=SC2086
   xdotool key --delay 2 $keys
   # Done once the CPU stops moving.
@@ -60,9 +69,14 @@ per_key() {
     sleep 0.3
     after=$(cpu_ns)
   done
+  kill "$watch" && wait "$watch" 2>/dev/null || true
+  thread_ns >>"$work/looks"
   kill "$pid" && wait "$pid" || true
   pid=
-  awk -v d=$((after - before)) -v n="$presses" 'BEGIN {printf "%.1f\n", d / n / 1000}'
+  awk -v n="$presses" 'FNR == NR {before[$1] = $2; next}
+    {last[$1] = $2}
+    END {for (t in last) d += last[t] - before[t]; printf "%.1f\n", d / n / 1000}' \
+    "$work/before" "$work/looks"
 }
 
 game=() bare=() shown=()
