@@ -19,6 +19,10 @@ FluidSynth::FluidSynth()
   Bind(new_fluid_synth, "new_fluid_synth");
   Bind(delete_fluid_synth, "delete_fluid_synth");
   Bind(fluid_synth_sfload, "fluid_synth_sfload");
+  Bind(fluid_synth_sfunload, "fluid_synth_sfunload");
+  Bind(new_fluid_defsfloader, "new_fluid_defsfloader");
+  Bind(fluid_sfloader_set_callbacks, "fluid_sfloader_set_callbacks");
+  Bind(fluid_synth_add_sfloader, "fluid_synth_add_sfloader");
   Bind(fluid_synth_get_sfont_by_id, "fluid_synth_get_sfont_by_id");
   Bind(fluid_synth_add_sfont, "fluid_synth_add_sfont");
   Bind(fluid_synth_remove_sfont, "fluid_synth_remove_sfont");

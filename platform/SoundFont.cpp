@@ -1,5 +1,6 @@
 #include "platform/SoundFont.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <stdexcept>
 
@@ -41,7 +42,7 @@ fluid_settings_t* SoundFont::NewSettings(int polyphony) const {
 }
 
 void SoundFont::Load() {
-  if (sfont_) return;
+  if (holder_) return;
   if (!failure_.empty()) throw std::runtime_error(failure_);
   try {
     library_ = std::make_unique<FluidSynth>();
@@ -50,6 +51,8 @@ void SoundFont::Load() {
   }
   const FluidSynth& fluid = *library_;
   SilenceSynthLog(fluid);
+  if (::access(path_.c_str(), R_OK) != 0)
+    throw std::runtime_error(failure_ = "cannot read the soundfont " + path_);
   settings_ = NewSettings(kPolyphony);
   // The holder never sounds a note: one voice is enough. It stays, as the
   // soundfont reads its instruments through it.
@@ -57,21 +60,55 @@ void SoundFont::Load() {
   if (holderSettings_)
     fluid.fluid_settings_setint(holderSettings_, "synth.midi-channels", kHolderChannels);
   holder_ = holderSettings_ ? fluid.new_fluid_synth(holderSettings_) : nullptr;
-  if (!holder_) throw std::runtime_error(failure_ = "no memory for the synthesizer");
-  const int id = fluid.fluid_synth_sfload(holder_, path_.c_str(), 0);
-  if (id == FLUID_FAILED) throw std::runtime_error(failure_ = "cannot read the soundfont " + path_);
-  sfont_ = fluid.fluid_synth_get_sfont_by_id(holder_, id);
-  sfontId_ = id;
+  fluid_sfloader_t* loader = holder_ ? fluid.new_fluid_defsfloader(holderSettings_) : nullptr;
+  if (!loader) throw std::runtime_error(failure_ = "no memory for the synthesizer");
+  SoundFontCut::Install(fluid.fluid_sfloader_set_callbacks, loader);
+  fluid.fluid_synth_add_sfloader(holder_, loader);  // the holder owns it from here
   keeping_.assign(kHolderChannels, false);
   std::fill_n(keeping_.begin(), 16, true);  // the holder's own, as a synthesizer starts
 }
 
-int SoundFont::Keep(Preset preset) {
+SoundFont::Cut& SoundFont::CutFor(Programs programs) {
+  programs.set(0);  // where every missing preset falls back to
+  if (cuts_.empty() || (cuts_.back()->programs & programs) != programs)
+    LoadCut(cuts_.empty() ? programs : programs | cuts_.back()->programs);
+  return *cuts_.back();
+}
+
+void SoundFont::LoadCut(Programs programs) {
+  if (!failure_.empty()) throw std::runtime_error(failure_);
+  const FluidSynth& fluid = *library_;
+  auto cut = std::make_unique<Cut>();
+  int id = FLUID_FAILED;
+  try {
+    cut->file = std::make_unique<SoundFontCut>(path_, programs);
+    cut->programs = programs;
+    id = fluid.fluid_synth_sfload(holder_, cut->file->Name().c_str(), 0);
+  } catch (const std::runtime_error&) {
+  }
+  if (id == FLUID_FAILED) {  // then the synthesizer is to read the file whole, as it can
+    cut->file.reset();
+    cut->programs.set();
+    id = fluid.fluid_synth_sfload(holder_, path_.c_str(), 0);
+  }
+  if (id == FLUID_FAILED) throw std::runtime_error(failure_ = "cannot read the soundfont " + path_);
+  cut->sfont = fluid.fluid_synth_get_sfont_by_id(holder_, id);
+  cut->id = id;
+  cuts_.push_back(std::move(cut));
+}
+
+void SoundFont::Release(Cut& cut) {
+  if (--cut.users > 0 || &cut == cuts_.back().get()) return;
+  library_->fluid_synth_sfunload(holder_, cut.id, 0);
+  std::erase_if(cuts_, [&](const auto& c) { return c.get() == &cut; });
+}
+
+int SoundFont::Keep(const Cut& cut, Preset preset) {
   const auto free = std::find(keeping_.begin(), keeping_.end(), false);
   if (free == keeping_.end()) return -1;
   const int channel = static_cast<int>(free - keeping_.begin());
-  if (library_->fluid_synth_program_select(holder_, channel, sfontId_, preset.bank,
-                                           preset.program) != FLUID_OK)
+  if (library_->fluid_synth_program_select(holder_, channel, cut.id, preset.bank, preset.program) !=
+      FLUID_OK)
     return -1;
   *free = true;
   return channel;
@@ -89,12 +126,16 @@ std::unique_ptr<SoundFont::Synth> SoundFont::NewSynth(const std::vector<Preset>&
 
 SoundFont::Synth::Synth(std::shared_ptr<SoundFont> font, const std::vector<Preset>& keep)
     : font_(std::move(font)) {
+  Programs programs;
+  for (Preset preset : keep) programs.set(static_cast<size_t>(preset.program & 0x7F));
   std::lock_guard lock(Mutex());
+  cut_ = &font_->CutFor(programs);
   synth_ = Library().new_fluid_synth(font_->settings_);
   if (!synth_) throw std::runtime_error("no memory for the synthesizer");
-  Library().fluid_synth_add_sfont(synth_, font_->sfont_);
+  ++cut_->users;
+  Library().fluid_synth_add_sfont(synth_, cut_->sfont);
   for (Preset preset : keep)
-    if (int channel = font_->Keep(preset); channel >= 0) kept_.push_back(channel);
+    if (int channel = font_->Keep(*cut_, preset); channel >= 0) kept_.push_back(channel);
 }
 
 SoundFont::Synth::~Synth() {
@@ -102,8 +143,9 @@ SoundFont::Synth::~Synth() {
   for (int channel : kept_) font_->LetGo(channel);
   // The soundfont belongs to the holder: take it back before the synthesizer
   // would free it.
-  Library().fluid_synth_remove_sfont(synth_, font_->sfont_);
+  Library().fluid_synth_remove_sfont(synth_, cut_->sfont);
   Library().delete_fluid_synth(synth_);
+  font_->Release(*cut_);
 }
 
 }  // namespace morvask

@@ -1,9 +1,11 @@
 #pragma once
-// The General MIDI instruments every MIDI player shares. The soundfont's
-// list is read once, on the first synthesizer asked for, and each
-// synthesizer plays from that one copy. An instrument's samples are read
-// when a synthesizer first takes it and let go when none holds it; all of
-// that (taking an instrument, playing, going) is done under Mutex(), whatever
+// The General MIDI instruments every MIDI player shares. The soundfont is
+// read cut down to the programs the songs asked for so far (its tables for
+// all of them take megabytes), and each synthesizer plays from one shared
+// copy; a song asking for more reads a new cut holding them all, and the old
+// one goes with its last song. An instrument's samples are read when a
+// synthesizer first takes it and let go when none holds it; all of that
+// (taking an instrument, playing, going) is done under Mutex(), whatever
 // thread does it.
 #include <memory>
 #include <mutex>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/FluidSynth.h"
+#include "platform/SoundFontCut.h"
 
 namespace morvask {
 
@@ -25,6 +28,7 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
   struct Preset {
     int bank, program;
   };
+  struct Cut;
   // A synthesizer with the instruments, which keeps them alive, and keeps
   // the samples of the presets it is given read as long as it lives: its
   // song then never waits for them in the mixer's thread, not even when it
@@ -42,16 +46,24 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
 
    private:
     std::shared_ptr<SoundFont> font_;
+    Cut* cut_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     std::vector<int> kept_;  // the holder's channels that keep its presets
   };
   std::unique_ptr<Synth> NewSynth(const std::vector<Preset>& keep = {});
 
-  // Loads the synthesizer library and reads the soundfont if that was not
-  // tried yet; raises like NewSynth. A soundfont that failed once is not
-  // read again.
+  // Loads the synthesizer library and checks that the soundfont can be read
+  // if that was not done yet; raises like NewSynth. A soundfont that failed
+  // once is not read again.
   void Load();
-  bool Loaded() const { return sfont_ != nullptr; }
+
+  // A soundfont as loaded into the holder, and the synthesizers playing it.
+  struct Cut {
+    std::unique_ptr<SoundFontCut> file;  // none when it is the whole file
+    Programs programs;
+    fluid_sfont_t* sfont = nullptr;
+    int id = 0, users = 0;
+  };
 
  private:
   // Voices at once (FluidSynth's default is 256, at 10 KB each): a song that
@@ -61,7 +73,10 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
   // kilobytes each); a song that finds none free reads its own as it plays.
   static constexpr int kHolderChannels = 64;
   fluid_settings_t* NewSettings(int polyphony) const;
-  int Keep(Preset preset);  // the channel, or -1
+  Cut& CutFor(Programs programs);
+  void LoadCut(Programs programs);
+  void Release(Cut& cut);
+  int Keep(const Cut& cut, Preset preset);  // the channel, or -1
   void LetGo(int channel);
 
   std::string path_;
@@ -70,8 +85,8 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
   fluid_settings_t* settings_ = nullptr;
   fluid_settings_t* holderSettings_ = nullptr;
   fluid_synth_t* holder_ = nullptr;  // owns the soundfont; never plays
-  fluid_sfont_t* sfont_ = nullptr;
-  int sfontId_ = 0;
+  // Every cut the holder keeps, the newest last; each outlives its sfont.
+  std::vector<std::unique_ptr<Cut>> cuts_;
   std::vector<bool> keeping_;  // by holder channel
   std::mutex mutex_;
   std::string failure_;  // why the soundfont could not be read
