@@ -17,7 +17,8 @@ void SilenceSynthLog(const FluidSynth& fluid) {
 
 }  // namespace
 
-SoundFont::SoundFont(std::string path, int rate) : path_(std::move(path)), rate_(rate) {}
+SoundFont::SoundFont(std::string path, int rate, bool cut)
+    : path_(std::move(path)), rate_(rate), cut_(cut) {}
 
 SoundFont::~SoundFont() {
   if (holder_) library_->delete_fluid_synth(holder_);  // frees the soundfont with it
@@ -70,6 +71,7 @@ void SoundFont::Load() {
 
 SoundFont::Cut& SoundFont::CutFor(Programs programs) {
   programs.set(0);  // where every missing preset falls back to
+  if (!cut_) programs.set();
   if (cuts_.empty() || (cuts_.back()->programs & programs) != programs)
     LoadCut(cuts_.empty() ? programs : programs | cuts_.back()->programs);
   return *cuts_.back();
@@ -80,11 +82,13 @@ void SoundFont::LoadCut(Programs programs) {
   const FluidSynth& fluid = *library_;
   auto cut = std::make_unique<Cut>();
   int id = FLUID_FAILED;
-  try {
-    cut->file = std::make_unique<SoundFontCut>(path_, programs);
-    cut->programs = programs;
-    id = fluid.fluid_synth_sfload(holder_, cut->file->Name().c_str(), 0);
-  } catch (const std::runtime_error&) {
+  if (!programs.all()) {
+    try {
+      cut->file = std::make_unique<SoundFontCut>(path_, programs);
+      cut->programs = programs;
+      id = fluid.fluid_synth_sfload(holder_, cut->file->Name().c_str(), 0);
+    } catch (const std::runtime_error&) {  // one the cutter cannot read
+    }
   }
   if (id == FLUID_FAILED) {  // then the synthesizer is to read the file whole, as it can
     cut->file.reset();

@@ -19,8 +19,9 @@ namespace morvask {
 
 class SoundFont : public std::enable_shared_from_this<SoundFont> {
  public:
-  // Nothing is read until the first synthesizer.
-  SoundFont(std::string path, int rate);
+  // Nothing is read until the first synthesizer. `cut` false reads every
+  // preset, as the synthesizer does by itself (to compare against).
+  SoundFont(std::string path, int rate, bool cut = true);
   ~SoundFont();
   SoundFont(const SoundFont&) = delete;
   SoundFont& operator=(const SoundFont&) = delete;
@@ -56,6 +57,8 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
   // if that was not done yet; raises like NewSynth. A soundfont that failed
   // once is not read again.
   void Load();
+  // Whether the soundfont read last is cut down, not read whole.
+  bool CutDown() const { return !cuts_.empty() && cuts_.back()->file; }
 
   // A soundfont as loaded into the holder, and the synthesizers playing it.
   struct Cut {
@@ -81,6 +84,7 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
 
   std::string path_;
   int rate_;
+  bool cut_;
   std::unique_ptr<FluidSynth> library_;  // first, so it goes last
   fluid_settings_t* settings_ = nullptr;
   fluid_settings_t* holderSettings_ = nullptr;
