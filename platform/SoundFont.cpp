@@ -70,10 +70,10 @@ void SoundFont::Load() {
 }
 
 SoundFont::Cut& SoundFont::CutFor(Programs programs) {
-  programs.set(0);  // where every missing preset falls back to
-  if (!cut_) programs.set();
-  if (cuts_.empty() || (cuts_.back()->programs & programs) != programs)
-    LoadCut(cuts_.empty() ? programs : programs | cuts_.back()->programs);
+  if (!cut_) programs = Programs::All();
+  if (!cuts_.empty() && cuts_.back()->programs.Covers(programs)) return *cuts_.back();
+  if (!cuts_.empty()) programs |= cuts_.back()->programs;
+  LoadCut(programs);
   return *cuts_.back();
 }
 
@@ -82,7 +82,7 @@ void SoundFont::LoadCut(Programs programs) {
   const FluidSynth& fluid = *library_;
   auto cut = std::make_unique<Cut>();
   int id = FLUID_FAILED;
-  if (!programs.all()) {
+  if (!programs.IsAll()) {
     try {
       cut->file = std::make_unique<SoundFontCut>(path_, programs);
       cut->programs = programs;
@@ -92,7 +92,7 @@ void SoundFont::LoadCut(Programs programs) {
   }
   if (id == FLUID_FAILED) {  // then the synthesizer is to read the file whole, as it can
     cut->file.reset();
-    cut->programs.set();
+    cut->programs = Programs::All();
     id = fluid.fluid_synth_sfload(holder_, path_.c_str(), 0);
   }
   if (id == FLUID_FAILED) throw std::runtime_error(failure_ = "cannot read the soundfont " + path_);
@@ -123,15 +123,15 @@ void SoundFont::LetGo(int channel) {
   keeping_[static_cast<size_t>(channel)] = false;
 }
 
-std::unique_ptr<SoundFont::Synth> SoundFont::NewSynth(const std::vector<Preset>& keep) {
+std::unique_ptr<SoundFont::Synth> SoundFont::NewSynth(const Programs& programs,
+                                                      const std::vector<Preset>& keep) {
   Load();
-  return std::make_unique<Synth>(shared_from_this(), keep);
+  return std::make_unique<Synth>(shared_from_this(), programs, keep);
 }
 
-SoundFont::Synth::Synth(std::shared_ptr<SoundFont> font, const std::vector<Preset>& keep)
+SoundFont::Synth::Synth(std::shared_ptr<SoundFont> font, const Programs& programs,
+                        const std::vector<Preset>& keep)
     : font_(std::move(font)) {
-  Programs programs;
-  for (Preset preset : keep) programs.set(static_cast<size_t>(preset.program & 0x7F));
   std::lock_guard lock(Mutex());
   cut_ = &font_->CutFor(programs);
   synth_ = Library().new_fluid_synth(font_->settings_);

@@ -30,14 +30,16 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
     int bank, program;
   };
   struct Cut;
-  // A synthesizer with the instruments, which keeps them alive, and keeps
-  // the samples of the presets it is given read as long as it lives: its
+  // A synthesizer with the instruments of `programs`, which keeps them
+  // alive, and keeps the samples of the presets in `keep` read as long as it
+  // lives: its
   // song then never waits for them in the mixer's thread, not even when it
   // starts again. Raises std::runtime_error when the soundfont cannot be
   // read.
   class Synth {
    public:
-    Synth(std::shared_ptr<SoundFont> font, const std::vector<Preset>& keep);
+    Synth(std::shared_ptr<SoundFont> font, const Programs& programs,
+          const std::vector<Preset>& keep);
     ~Synth();
     Synth(const Synth&) = delete;
     Synth& operator=(const Synth&) = delete;
@@ -51,7 +53,7 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
     fluid_synth_t* synth_ = nullptr;
     std::vector<int> kept_;  // the holder's channels that keep its presets
   };
-  std::unique_ptr<Synth> NewSynth(const std::vector<Preset>& keep = {});
+  std::unique_ptr<Synth> NewSynth(const Programs& programs, const std::vector<Preset>& keep = {});
 
   // Loads the synthesizer library and checks that the soundfont can be read
   // if that was not done yet; raises like NewSynth. A soundfont that failed
@@ -76,7 +78,7 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
   // kilobytes each); a song that finds none free reads its own as it plays.
   static constexpr int kHolderChannels = 64;
   fluid_settings_t* NewSettings(int polyphony) const;
-  Cut& CutFor(Programs programs);
+  Cut& CutFor(Programs programs);  // under the mutex
   void LoadCut(Programs programs);
   void Release(Cut& cut);
   int Keep(const Cut& cut, Preset preset);  // the channel, or -1

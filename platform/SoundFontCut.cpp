@@ -44,7 +44,7 @@ enum Table { kPhdr, kPbag, kPmod, kPgen, kInst, kIbag, kImod, kIgen, kShdr, kTab
 constexpr std::array<std::string_view, kTables> kTableIds{"phdr", "pbag", "pmod", "pgen", "inst",
                                                           "ibag", "imod", "igen", "shdr"};
 constexpr std::array<size_t, kTables> kRecordSize{38, 4, 10, 4, 22, 4, 10, 4, 46};
-constexpr size_t kPresetBag = 24, kInstBag = 20, kProgram = 20;
+constexpr size_t kPresetBag = 24, kInstBag = 20, kProgram = 20, kBank = 22;
 constexpr uint16_t kInstrumentGen = 41;
 
 struct Tables {
@@ -152,12 +152,34 @@ std::vector<bool> InstrumentsOf(const Tables& in, const std::vector<bool>& prese
 
 }  // namespace
 
+Programs Programs::All() {
+  Programs all;
+  all.melodic.set();
+  all.drums.set();
+  return all;
+}
+
+bool Programs::Has(int bank, int program) const {
+  if (program < 0 || program >= 128) return false;  // no program change reaches it
+  return bank == 128 ? drums[static_cast<size_t>(program)] : melodic[static_cast<size_t>(program)];
+}
+
+bool Programs::Covers(const Programs& other) const {
+  return (melodic & other.melodic) == other.melodic && (drums & other.drums) == other.drums;
+}
+
+Programs& Programs::operator|=(const Programs& other) {
+  melodic |= other.melodic;
+  drums |= other.drums;
+  return *this;
+}
+
 std::string CutPresetTables(std::string_view body, const Programs& keep) {
   const Tables in = SplitTables(body);
   std::vector<bool> presets(in.Count(kPhdr) > 0 ? in.Count(kPhdr) - 1 : 0);
   for (size_t p = 0; p < presets.size(); ++p) {
-    const uint16_t program = Le16(in.Record(kPhdr, p) + kProgram);
-    presets[p] = program < keep.size() && keep[program];
+    const char* header = in.Record(kPhdr, p);
+    presets[p] = keep.Has(Le16(header + kBank), Le16(header + kProgram));
   }
   const std::vector<bool> instruments = InstrumentsOf(in, presets);
   std::vector<size_t> newNumber(instruments.size());
@@ -207,8 +229,7 @@ constexpr std::string_view kNamePrefix = "morvask-soundfont-cut:";
 
 }  // namespace
 
-SoundFontCut::SoundFontCut(std::string path, const Programs& keep)
-    : path_(std::move(path)), keep_(keep) {
+SoundFontCut::SoundFontCut(std::string path, const Programs& keep) : path_(std::move(path)) {
   const UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) throw std::runtime_error("cannot read the soundfont " + path_);
   const Chunk riff = ChunkAt(fd.Get(), 0);

@@ -1,15 +1,10 @@
 #pragma once
 // A soundfont as the synthesizer's loader is shown it: only the presets of
-// some program numbers (in every bank) and the instruments those play. The
-// synthesizer builds tables for every zone of every preset it is given, a
-// few megabytes for a General MIDI soundfont of which a song plays a dozen
-// presets. Only the preset tables are rewritten; the samples are read from
-// the real file where they lie, when a preset is first taken.
-//
-// Keeping whole program numbers, whatever the bank, makes the synthesizer
-// choose the same preset as from the whole soundfont: a preset missing in a
-// bank falls back to the same program in bank 0, then to program 0, which is
-// always kept.
+// some programs and the instruments those play. The synthesizer builds
+// tables for every zone of every preset it is given, a few megabytes for a
+// General MIDI soundfont of which a song plays a dozen presets. Only the
+// preset tables are rewritten; the samples are read from the real file where
+// they lie, when a preset is first taken.
 #include <bitset>
 #include <cstdint>
 #include <string>
@@ -21,7 +16,21 @@
 
 namespace morvask {
 
-using Programs = std::bitset<128>;
+// The programs a song may choose: in the drum bank (128), which only a drum
+// channel reaches, and in every other bank. Keeping a program in every bank
+// makes the synthesizer choose the same preset as from the whole soundfont:
+// a preset missing in a bank falls back to the same program in bank 0, then
+// to program 0, which is always kept (in the drum bank, to its program 0).
+struct Programs {
+  std::bitset<128> melodic, drums;
+
+  Programs() { melodic.set(0), drums.set(0); }
+  static Programs All();
+  bool IsAll() const { return melodic.all() && drums.all(); }
+  bool Has(int bank, int program) const;
+  bool Covers(const Programs& other) const;
+  Programs& operator|=(const Programs& other);
+};
 
 // The preset tables (the body of a "pdta" list, after its type) holding only
 // the presets of `keep` and the instruments they play; the sample headers
@@ -37,7 +46,6 @@ class SoundFontCut {
   SoundFontCut(const SoundFontCut&) = delete;
   SoundFontCut& operator=(const SoundFontCut&) = delete;
 
-  const Programs& Kept() const { return keep_; }
   // What the loader is to be asked to load: the file callbacks below know
   // this object again by it. It must outlive what is loaded from it.
   const std::string& Name() const { return name_; }
@@ -53,7 +61,6 @@ class SoundFontCut {
 
  private:
   std::string path_, name_;
-  Programs keep_;
   std::string head_;    // the file's first 12 bytes, with the new length
   int64_t tablesAt_;    // where the preset list starts, in both files
   std::string tables_;  // the cut preset list, header and all

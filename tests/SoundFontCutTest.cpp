@@ -46,10 +46,11 @@ std::string FallbackSong() {
   song.Raw(0, bank(0, 8)).Program(0, 0, 25);  // banks the soundfont lacks
   song.Raw(0, bank(2, 127)).Program(0, 2, 16);
   song.Raw(0, bank(3, 1)).Program(0, 3, 0);
+  song.Program(0, 2, 8).NoteOn(0, 2, 40);
   song.Program(0, 9, 25).Program(0, 1, 30);  // a drum kit the soundfont has
   for (int ch : {0, 1, 2, 3}) song.NoteOn(0, ch, 60 + ch);
-  song.NoteOn(0, 9, 36).NoteOn(0, 9, 38);
-  song.Program(240, 9, 99).Program(0, 1, 81);  // a drum kit it lacks
+  for (int key = 35; key <= 81; key += 2) song.NoteOn(0, 9, key);  // kits differ in a few
+  song.Program(240, 9, 99).Program(0, 1, 81);                      // a drum kit it lacks
   song.NoteOn(0, 9, 42).NoteOn(0, 1, 64);
   return song.Bytes(480);
 }
@@ -126,19 +127,26 @@ std::string Tables(const std::vector<Preset>& presets, const std::vector<uint16_
          Chunk("shdr", shdr);
 }
 
-TEST(SoundFontCutTest, KeepsThePresetsOfItsProgramsInEveryBankAndTheirInstruments) {
+TEST(SoundFontCutTest, KeepsThePresetsOfItsProgramsAndTheirInstruments) {
   const std::string tables =
-      Tables({{0, 0, 0}, {5, 0, 2}, {7, 0, 1}, {5, 128, 1}, {9, 0, 3}}, {0, 1, 2, 3});
-  Programs keep;
-  keep.set(5);
-  // The instruments keep their order, renumbered; every sample stays.
-  EXPECT_EQ(CutPresetTables(tables, keep), "pdta" + Tables({{5, 0, 1}, {5, 128, 0}}, {1, 2}));
+      Tables({{0, 0, 0}, {5, 0, 2}, {7, 0, 1}, {5, 128, 1}, {9, 128, 3}, {0, 128, 3}, {9, 8, 1}},
+             {0, 1, 2, 3});
+  Programs keep;  // and program 0, always
+  keep.melodic.set(5);
+  keep.melodic.set(9);
+  keep.drums.set(9);
+  // In their order; the instruments too, renumbered; every sample stays.
+  EXPECT_EQ(
+      CutPresetTables(tables, keep),
+      "pdta" + Tables({{0, 0, 0}, {5, 0, 2}, {9, 128, 3}, {0, 128, 3}, {9, 8, 1}}, {0, 1, 2, 3}));
+  keep.melodic.reset(9);
+  EXPECT_EQ(CutPresetTables(tables, keep),
+            "pdta" + Tables({{0, 0, 0}, {5, 0, 1}, {9, 128, 2}, {0, 128, 2}}, {0, 2, 3}));
 }
 
 TEST(SoundFontCutTest, DamagedTablesAreRefused) {
   const std::string good = Tables({{0, 0, 0}, {1, 0, 1}}, {0, 1});
-  Programs all;
-  all.set();
+  const Programs all = Programs::All();
   ASSERT_NO_THROW(CutPresetTables(good, all));
   const size_t pgen = good.find("pgen") + 8, pbag = good.find("pbag") + 8;
   struct Case {
