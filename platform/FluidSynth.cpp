@@ -38,6 +38,9 @@ FluidSynth::FluidSynth()
   Bind(fluid_synth_sysex, "fluid_synth_sysex");
   Bind(fluid_synth_system_reset, "fluid_synth_system_reset");
   Bind(fluid_synth_write_float, "fluid_synth_write_float");
+  Bind(fluid_synth_get_polyphony, "fluid_synth_get_polyphony");
+  Bind(fluid_synth_set_polyphony, "fluid_synth_set_polyphony");
+  Bind(fluid_synth_get_active_voice_count, "fluid_synth_get_active_voice_count");
 }
 
 FluidSynth::~FluidSynth() {

@@ -43,6 +43,9 @@ class FluidSynth {
   decltype(&::fluid_synth_sysex) fluid_synth_sysex = nullptr;
   decltype(&::fluid_synth_system_reset) fluid_synth_system_reset = nullptr;
   decltype(&::fluid_synth_write_float) fluid_synth_write_float = nullptr;
+  decltype(&::fluid_synth_get_polyphony) fluid_synth_get_polyphony = nullptr;
+  decltype(&::fluid_synth_set_polyphony) fluid_synth_set_polyphony = nullptr;
+  decltype(&::fluid_synth_get_active_voice_count) fluid_synth_get_active_voice_count = nullptr;
 
  private:
   template <typename Function>

@@ -78,6 +78,7 @@ void MidiSource::Send(const MidiEvent& e) {
       fluid.fluid_synth_noteoff(s, channel, e.data1);
       break;
     case 0x90:
+      if (e.data2 > 0) synth_->MakeRoom();
       fluid.fluid_synth_noteon(s, channel, e.data1, e.data2);  // velocity 0 is a note-off
       break;
     case 0xA0:

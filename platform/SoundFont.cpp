@@ -54,7 +54,7 @@ void SoundFont::Load() {
   SilenceSynthLog(fluid);
   if (::access(path_.c_str(), R_OK) != 0)
     throw std::runtime_error(failure_ = "cannot read the soundfont " + path_);
-  settings_ = NewSettings(kPolyphony);
+  settings_ = NewSettings(kFirstVoices);
   // The holder never sounds a note: one voice is enough. It stays, as the
   // soundfont reads its instruments through it.
   holderSettings_ = settings_ ? NewSettings(1) : nullptr;
@@ -140,6 +140,15 @@ SoundFont::Synth::Synth(std::shared_ptr<SoundFont> font, const Programs& program
   Library().fluid_synth_add_sfont(synth_, cut_->sfont);
   for (Preset preset : keep)
     if (int channel = font_->Keep(*cut_, preset); channel >= 0) kept_.push_back(channel);
+}
+
+void SoundFont::Synth::MakeRoom() {
+  const FluidSynth& fluid = Library();
+  const int voices = fluid.fluid_synth_get_polyphony(synth_);
+  if (voices >= kPolyphony ||
+      fluid.fluid_synth_get_active_voice_count(synth_) + kNoteVoices <= voices)
+    return;
+  fluid.fluid_synth_set_polyphony(synth_, std::min(kPolyphony, voices + kMoreVoices));
 }
 
 SoundFont::Synth::~Synth() {

@@ -46,6 +46,9 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
     fluid_synth_t* Get() const { return synth_; }
     const FluidSynth& Library() const { return *font_->library_; }
     std::mutex& Mutex() const { return font_->mutex_; }
+    // Before a note: adds voices when few are free, so that the note steals
+    // none from a song that still has fewer than kPolyphony sounding.
+    void MakeRoom();
 
    private:
     std::shared_ptr<SoundFont> font_;
@@ -72,8 +75,10 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
 
  private:
   // Voices at once (FluidSynth's default is 256, at 10 KB each): a song that
-  // sounds more loses its quietest. The bundled songs never pass 96.
-  static constexpr int kPolyphony = 128;
+  // sounds more loses its quietest. The bundled songs never pass 96. A
+  // synthesizer starts with fewer and adds more as its song needs them; a
+  // note takes a voice for each zone it sounds, a few at most.
+  static constexpr int kPolyphony = 128, kFirstVoices = 32, kMoreVoices = 16, kNoteVoices = 16;
   // The holder's channels past the first 16 keep the songs' presets (a few
   // kilobytes each); a song that finds none free reads its own as it plays.
   static constexpr int kHolderChannels = 64;
