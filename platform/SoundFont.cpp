@@ -74,7 +74,15 @@ SoundFont::Cut& SoundFont::CutFor(Programs programs) {
   if (!cuts_.empty() && cuts_.back()->programs.Covers(programs)) return *cuts_.back();
   if (!cuts_.empty()) programs |= cuts_.back()->programs;
   LoadCut(programs);
+  // Cuts no song plays from any more go now; the others with their last song.
+  for (size_t i = cuts_.size() - 1; i-- > 0;)
+    if (cuts_[i]->users == 0) Unload(i);
   return *cuts_.back();
+}
+
+void SoundFont::Unload(size_t cut) {
+  library_->fluid_synth_sfunload(holder_, cuts_[cut]->id, 0);
+  cuts_.erase(cuts_.begin() + static_cast<std::ptrdiff_t>(cut));
 }
 
 void SoundFont::LoadCut(Programs programs) {
@@ -103,8 +111,9 @@ void SoundFont::LoadCut(Programs programs) {
 
 void SoundFont::Release(Cut& cut) {
   if (--cut.users > 0 || &cut == cuts_.back().get()) return;
-  library_->fluid_synth_sfunload(holder_, cut.id, 0);
-  std::erase_if(cuts_, [&](const auto& c) { return c.get() == &cut; });
+  const auto found =
+      std::find_if(cuts_.begin(), cuts_.end(), [&](const auto& c) { return c.get() == &cut; });
+  Unload(static_cast<size_t>(found - cuts_.begin()));
 }
 
 int SoundFont::Keep(const Cut& cut, Preset preset) {

@@ -86,6 +86,7 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
   Cut& CutFor(Programs programs);  // under the mutex
   void LoadCut(Programs programs);
   void Release(Cut& cut);
+  void Unload(size_t cut);
   int Keep(const Cut& cut, Preset preset);  // the channel, or -1
   void LetGo(int channel);
 
