@@ -12,11 +12,15 @@
 #include "platform/SoundSystem.h"
 #include "tests/SoundFiles.h"
 #include "tests/TestUtil.h"
+#include "tools/music/Smf.h"
 
 namespace morvask {
 namespace {
 
 using test::MidiWriter;
+
+// The bundled songs' note lists, made into MIDI files as the build makes them.
+const std::filesystem::path kMusic = MORVASK_FIXTURES "/../../data/music";
 
 std::vector<float> Render(MidiSource& song, int frames) {
   std::vector<float> out(2 * static_cast<size_t>(frames));
@@ -62,8 +66,8 @@ TEST(SoundFontCutTest, SongsSoundTheSameAsFromTheWholeSoundFont) {
   auto cut = std::make_shared<SoundFont>(kDefaultSoundFont, kMixRate);
   std::vector<std::pair<std::string, std::string>> songs{{"fallbacks", FallbackSong()}};
   for (const char* name : {"field", "town", "cave", "castle"})
-    songs.emplace_back(name, ReadFile(std::filesystem::path(MORVASK_BUILD_DIR) / "Morvask" /
-                                      (std::string(name) + ".mid")));
+    songs.emplace_back(
+        name, WriteSmf(ParseNoteList(ReadFile(kMusic / (std::string(name) + ".mid.txt")))));
   constexpr int kFrames = kMixRate * 3 / 2;
   // Each song stays open under the next, and the first is played again once
   // the others are gone, from a cut it no longer shares with them.
