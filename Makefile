@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 60
-FUZZERS = archive text game content notes midi sound soundname facememo cmdline script
+FUZZERS = archive text game content notes midi soundfont sound soundname facememo cmdline script
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local

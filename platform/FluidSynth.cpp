@@ -19,6 +19,10 @@ FluidSynth::FluidSynth()
   Bind(new_fluid_synth, "new_fluid_synth");
   Bind(delete_fluid_synth, "delete_fluid_synth");
   Bind(fluid_synth_sfload, "fluid_synth_sfload");
+  Bind(fluid_synth_sfunload, "fluid_synth_sfunload");
+  Bind(new_fluid_defsfloader, "new_fluid_defsfloader");
+  Bind(fluid_sfloader_set_callbacks, "fluid_sfloader_set_callbacks");
+  Bind(fluid_synth_add_sfloader, "fluid_synth_add_sfloader");
   Bind(fluid_synth_get_sfont_by_id, "fluid_synth_get_sfont_by_id");
   Bind(fluid_synth_add_sfont, "fluid_synth_add_sfont");
   Bind(fluid_synth_remove_sfont, "fluid_synth_remove_sfont");
@@ -34,6 +38,9 @@ FluidSynth::FluidSynth()
   Bind(fluid_synth_sysex, "fluid_synth_sysex");
   Bind(fluid_synth_system_reset, "fluid_synth_system_reset");
   Bind(fluid_synth_write_float, "fluid_synth_write_float");
+  Bind(fluid_synth_get_polyphony, "fluid_synth_get_polyphony");
+  Bind(fluid_synth_set_polyphony, "fluid_synth_set_polyphony");
+  Bind(fluid_synth_get_active_voice_count, "fluid_synth_get_active_voice_count");
 }
 
 FluidSynth::~FluidSynth() {

@@ -24,6 +24,10 @@ class FluidSynth {
   decltype(&::new_fluid_synth) new_fluid_synth = nullptr;
   decltype(&::delete_fluid_synth) delete_fluid_synth = nullptr;
   decltype(&::fluid_synth_sfload) fluid_synth_sfload = nullptr;
+  decltype(&::fluid_synth_sfunload) fluid_synth_sfunload = nullptr;
+  decltype(&::new_fluid_defsfloader) new_fluid_defsfloader = nullptr;
+  decltype(&::fluid_sfloader_set_callbacks) fluid_sfloader_set_callbacks = nullptr;
+  decltype(&::fluid_synth_add_sfloader) fluid_synth_add_sfloader = nullptr;
   decltype(&::fluid_synth_get_sfont_by_id) fluid_synth_get_sfont_by_id = nullptr;
   decltype(&::fluid_synth_add_sfont) fluid_synth_add_sfont = nullptr;
   decltype(&::fluid_synth_remove_sfont) fluid_synth_remove_sfont = nullptr;
@@ -39,6 +43,9 @@ class FluidSynth {
   decltype(&::fluid_synth_sysex) fluid_synth_sysex = nullptr;
   decltype(&::fluid_synth_system_reset) fluid_synth_system_reset = nullptr;
   decltype(&::fluid_synth_write_float) fluid_synth_write_float = nullptr;
+  decltype(&::fluid_synth_get_polyphony) fluid_synth_get_polyphony = nullptr;
+  decltype(&::fluid_synth_set_polyphony) fluid_synth_set_polyphony = nullptr;
+  decltype(&::fluid_synth_get_active_voice_count) fluid_synth_get_active_voice_count = nullptr;
 
  private:
   template <typename Function>

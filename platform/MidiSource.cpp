@@ -41,12 +41,28 @@ std::vector<SoundFont::Preset> PresetsOf(const std::vector<MidiEvent>& events) {
   return presets;
 }
 
+// Every program the song's channels may choose. A system exclusive message
+// may turn any channel into a drum channel: then every program may be a kit.
+Programs ProgramsOf(const std::vector<MidiEvent>& events) {
+  Programs programs;
+  bool exclusive = false;
+  for (const MidiEvent& e : events) {
+    exclusive |= e.status == 0xF0;
+    if ((e.status & 0xF0) != 0xC0) continue;
+    const size_t program = e.data1 & 0x7F;
+    programs.melodic.set(program);  // a drum channel may be given a melodic bank too
+    if ((e.status & 0x0F) == kDrumChannel) programs.drums.set(program);
+  }
+  if (exclusive) programs.drums |= programs.melodic;
+  return programs;
+}
+
 }  // namespace
 
 MidiSource::MidiSource(MidiSong song, SoundFont& font, int rate)
     : events_(std::move(song.events)), rate_(rate), length_(FrameAt(song.lengthMicros, rate)) {
   if (length_ <= 0) throw std::runtime_error("a MIDI file with no length");
-  synth_ = font.NewSynth(PresetsOf(events_));
+  synth_ = font.NewSynth(ProgramsOf(events_), PresetsOf(events_));
 }
 
 int64_t MidiSource::FrameOf(size_t event) const {
@@ -62,6 +78,7 @@ void MidiSource::Send(const MidiEvent& e) {
       fluid.fluid_synth_noteoff(s, channel, e.data1);
       break;
     case 0x90:
+      if (e.data2 > 0) synth_->MakeRoom();
       fluid.fluid_synth_noteon(s, channel, e.data1, e.data2);  // velocity 0 is a note-off
       break;
     case 0xA0:

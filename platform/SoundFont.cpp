@@ -1,5 +1,6 @@
 #include "platform/SoundFont.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <stdexcept>
 
@@ -16,7 +17,8 @@ void SilenceSynthLog(const FluidSynth& fluid) {
 
 }  // namespace
 
-SoundFont::SoundFont(std::string path, int rate) : path_(std::move(path)), rate_(rate) {}
+SoundFont::SoundFont(std::string path, int rate, bool cut)
+    : path_(std::move(path)), rate_(rate), cut_(cut) {}
 
 SoundFont::~SoundFont() {
   if (holder_) library_->delete_fluid_synth(holder_);  // frees the soundfont with it
@@ -41,7 +43,7 @@ fluid_settings_t* SoundFont::NewSettings(int polyphony) const {
 }
 
 void SoundFont::Load() {
-  if (sfont_) return;
+  if (holder_) return;
   if (!failure_.empty()) throw std::runtime_error(failure_);
   try {
     library_ = std::make_unique<FluidSynth>();
@@ -50,28 +52,76 @@ void SoundFont::Load() {
   }
   const FluidSynth& fluid = *library_;
   SilenceSynthLog(fluid);
-  settings_ = NewSettings(kPolyphony);
+  if (::access(path_.c_str(), R_OK) != 0)
+    throw std::runtime_error(failure_ = "cannot read the soundfont " + path_);
+  settings_ = NewSettings(kFirstVoices);
   // The holder never sounds a note: one voice is enough. It stays, as the
   // soundfont reads its instruments through it.
   holderSettings_ = settings_ ? NewSettings(1) : nullptr;
   if (holderSettings_)
     fluid.fluid_settings_setint(holderSettings_, "synth.midi-channels", kHolderChannels);
   holder_ = holderSettings_ ? fluid.new_fluid_synth(holderSettings_) : nullptr;
-  if (!holder_) throw std::runtime_error(failure_ = "no memory for the synthesizer");
-  const int id = fluid.fluid_synth_sfload(holder_, path_.c_str(), 0);
-  if (id == FLUID_FAILED) throw std::runtime_error(failure_ = "cannot read the soundfont " + path_);
-  sfont_ = fluid.fluid_synth_get_sfont_by_id(holder_, id);
-  sfontId_ = id;
+  fluid_sfloader_t* loader = holder_ ? fluid.new_fluid_defsfloader(holderSettings_) : nullptr;
+  if (!loader) throw std::runtime_error(failure_ = "no memory for the synthesizer");
+  SoundFontCut::Install(fluid.fluid_sfloader_set_callbacks, loader);
+  fluid.fluid_synth_add_sfloader(holder_, loader);  // the holder owns it from here
   keeping_.assign(kHolderChannels, false);
   std::fill_n(keeping_.begin(), 16, true);  // the holder's own, as a synthesizer starts
 }
 
-int SoundFont::Keep(Preset preset) {
+SoundFont::Cut& SoundFont::CutFor(Programs programs) {
+  if (!cut_) programs = Programs::All();
+  if (!cuts_.empty() && cuts_.back()->programs.Covers(programs)) return *cuts_.back();
+  if (!cuts_.empty()) programs |= cuts_.back()->programs;
+  LoadCut(programs);
+  // Cuts no song plays from any more go now; the others with their last song.
+  for (size_t i = cuts_.size() - 1; i-- > 0;)
+    if (cuts_[i]->users == 0) Unload(i);
+  return *cuts_.back();
+}
+
+void SoundFont::Unload(size_t cut) {
+  library_->fluid_synth_sfunload(holder_, cuts_[cut]->id, 0);
+  cuts_.erase(cuts_.begin() + static_cast<std::ptrdiff_t>(cut));
+}
+
+void SoundFont::LoadCut(Programs programs) {
+  if (!failure_.empty()) throw std::runtime_error(failure_);
+  const FluidSynth& fluid = *library_;
+  auto cut = std::make_unique<Cut>();
+  int id = FLUID_FAILED;
+  if (!programs.IsAll()) {
+    try {
+      cut->file = std::make_unique<SoundFontCut>(path_, programs);
+      cut->programs = programs;
+      id = fluid.fluid_synth_sfload(holder_, cut->file->Name().c_str(), 0);
+    } catch (const std::runtime_error&) {  // one the cutter cannot read
+    }
+  }
+  if (id == FLUID_FAILED) {  // then the synthesizer is to read the file whole, as it can
+    cut->file.reset();
+    cut->programs = Programs::All();
+    id = fluid.fluid_synth_sfload(holder_, path_.c_str(), 0);
+  }
+  if (id == FLUID_FAILED) throw std::runtime_error(failure_ = "cannot read the soundfont " + path_);
+  cut->sfont = fluid.fluid_synth_get_sfont_by_id(holder_, id);
+  cut->id = id;
+  cuts_.push_back(std::move(cut));
+}
+
+void SoundFont::Release(Cut& cut) {
+  if (--cut.users > 0 || &cut == cuts_.back().get()) return;
+  const auto found =
+      std::find_if(cuts_.begin(), cuts_.end(), [&](const auto& c) { return c.get() == &cut; });
+  Unload(static_cast<size_t>(found - cuts_.begin()));
+}
+
+int SoundFont::Keep(const Cut& cut, Preset preset) {
   const auto free = std::find(keeping_.begin(), keeping_.end(), false);
   if (free == keeping_.end()) return -1;
   const int channel = static_cast<int>(free - keeping_.begin());
-  if (library_->fluid_synth_program_select(holder_, channel, sfontId_, preset.bank,
-                                           preset.program) != FLUID_OK)
+  if (library_->fluid_synth_program_select(holder_, channel, cut.id, preset.bank, preset.program) !=
+      FLUID_OK)
     return -1;
   *free = true;
   return channel;
@@ -82,19 +132,32 @@ void SoundFont::LetGo(int channel) {
   keeping_[static_cast<size_t>(channel)] = false;
 }
 
-std::unique_ptr<SoundFont::Synth> SoundFont::NewSynth(const std::vector<Preset>& keep) {
+std::unique_ptr<SoundFont::Synth> SoundFont::NewSynth(const Programs& programs,
+                                                      const std::vector<Preset>& keep) {
   Load();
-  return std::make_unique<Synth>(shared_from_this(), keep);
+  return std::make_unique<Synth>(shared_from_this(), programs, keep);
 }
 
-SoundFont::Synth::Synth(std::shared_ptr<SoundFont> font, const std::vector<Preset>& keep)
+SoundFont::Synth::Synth(std::shared_ptr<SoundFont> font, const Programs& programs,
+                        const std::vector<Preset>& keep)
     : font_(std::move(font)) {
   std::lock_guard lock(Mutex());
+  cut_ = &font_->CutFor(programs);
   synth_ = Library().new_fluid_synth(font_->settings_);
   if (!synth_) throw std::runtime_error("no memory for the synthesizer");
-  Library().fluid_synth_add_sfont(synth_, font_->sfont_);
+  ++cut_->users;
+  Library().fluid_synth_add_sfont(synth_, cut_->sfont);
   for (Preset preset : keep)
-    if (int channel = font_->Keep(preset); channel >= 0) kept_.push_back(channel);
+    if (int channel = font_->Keep(*cut_, preset); channel >= 0) kept_.push_back(channel);
+}
+
+void SoundFont::Synth::MakeRoom() {
+  const FluidSynth& fluid = Library();
+  const int voices = fluid.fluid_synth_get_polyphony(synth_);
+  if (voices >= kPolyphony ||
+      fluid.fluid_synth_get_active_voice_count(synth_) + kNoteVoices <= voices)
+    return;
+  fluid.fluid_synth_set_polyphony(synth_, std::min(kPolyphony, voices + kMoreVoices));
 }
 
 SoundFont::Synth::~Synth() {
@@ -102,8 +165,9 @@ SoundFont::Synth::~Synth() {
   for (int channel : kept_) font_->LetGo(channel);
   // The soundfont belongs to the holder: take it back before the synthesizer
   // would free it.
-  Library().fluid_synth_remove_sfont(synth_, font_->sfont_);
+  Library().fluid_synth_remove_sfont(synth_, cut_->sfont);
   Library().delete_fluid_synth(synth_);
+  font_->Release(*cut_);
 }
 
 }  // namespace morvask

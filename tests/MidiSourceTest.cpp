@@ -66,5 +66,30 @@ TEST(MidiSourceTest, ASongOfEveryInstrumentSoundsEachOne) {
     ASSERT_GT(Peak(source, kMixRate / 10), 0.001f) << "program " << p;
 }
 
+// A synthesizer starts with few voices and adds more as notes need them: a
+// big chord sounds every note, as its parts played apart and added up do.
+TEST(MidiSourceTest, AChordOfManyNotesStealsNoVoice) {
+  auto font = std::make_shared<SoundFont>(kDefaultSoundFont, kMixRate);
+  constexpr int kParts = 4, kNotes = 10, kFrames = kMixRate / 2;
+  auto chord = [](int first, int parts) {
+    MidiWriter song;
+    for (int n = first * kNotes; n < (first + parts) * kNotes; ++n) song.NoteOn(0, n % 8, 30 + n);
+    return ParseMidi(song.Bytes(960));
+  };
+  std::vector<float> parts(2 * kFrames), out(2 * kFrames);
+  for (int p = 0; p < kParts; ++p) {
+    MidiSource part(chord(p, 1), *font);
+    part.Seek(0);
+    part.Render(out.data(), kFrames);
+    for (size_t i = 0; i < out.size(); ++i) parts[i] += out[i];
+  }
+  MidiSource whole(chord(0, kParts), *font);
+  whole.Seek(0);
+  whole.Render(out.data(), kFrames);
+  float worst = 0;
+  for (size_t i = 0; i < out.size(); ++i) worst = std::max(worst, std::abs(out[i] - parts[i]));
+  EXPECT_LT(worst, 1e-4f);
+}
+
 }  // namespace
 }  // namespace morvask
