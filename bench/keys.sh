@@ -8,7 +8,7 @@
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 presses=1000
-rounds=3
+rounds=5
 work=$(mktemp -d)
 source "$(dirname "$0")/../scripts/xvfb.bash"
 xvfb=
