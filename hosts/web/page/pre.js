@@ -107,6 +107,18 @@ function morvaskFetchFiles() {
 }
 var morvaskFetched = morvaskFetchFiles();
 
+// The code the page's head compiled while it downloaded.
+if (Module.morvaskCode) {
+  Module.instantiateWasm = function (imports, done) {
+    Module.morvaskCode.then(function (code) {
+      return WebAssembly.instantiate(code, imports).then(function (instance) { done(instance, code); });
+    }).catch(function (e) {
+      Module.printErr('morvask: the page could not start its code (' + e + ')');
+    });
+    return {};
+  };
+}
+
 Module.onRuntimeInitialized = function () { morvaskPage.runtimeAt = performance.now(); };
 
 Module.preRun = (Module.preRun || []).concat(function () {
