@@ -2,7 +2,9 @@
 # The page of make web: the bytes a player downloads, compressed as a web
 # server would send them (goal ≤ 8 MB), and the time from a page load to the
 # first frame in headless Chromium against the desktop game's start to its
-# first frame on a private X server (ratio, goal ≤ 3×).
+# first frame on a private X server (ratio, goal ≤ 3×); beside it a bare page
+# served the same way (bench/web-bare: one canvas, one frame from a script),
+# for what the browser itself costs.
 # Usage: bench/web.sh [BUILD_DIR] [WEB_BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,7 +42,7 @@ echo "web download, with brotli: faces $(mb ${part[faces]}) MB, code and page $(
 
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 column() { awk -v c="$1" '{print $c}' "$work/web" | median; }
-node "$here/web-first-frame.mjs" "$web" "$runs" >"$work/web"
+node "$here/web-first-frame.mjs" "$web" "$runs" "$here/web-bare" >"$work/web"
 start_xvfb "$work" -br
 export SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$work/cache"
 for ((i = 0; i < runs; i++)); do
@@ -51,5 +53,9 @@ page=$(column 1 | awk '{printf "%.3f", $1}')
 desktop=$(median <"$work/desktop")
 echo "web start: page load to first frame $page s in headless Chromium, desktop start to first" \
   "frame $desktop s; goal <= 3x: ratio $(awk -v a="$page" -v b="$desktop" 'BEGIN {printf "%.1f", a / b}')"
+bare=$(column 4)
+echo "web start against the browser itself: bare page load to first frame $bare s, game page" \
+  "$page s: ratio $(awk -v a="$page" -v b="$bare" 'BEGIN {printf "%.1f", a / b}')" \
+  "(the goal is on the desktop ratio above)"
 echo "web start, medians from the page load: morvask.js runs at $(column 2) s, the game starts" \
   "(code compiled, archive and faces in) at $(column 3) s, its first frame at $page s"

@@ -14,13 +14,19 @@ namespace morvask::web {
 namespace {
 
 // A rectangle of the frame into the canvas, as the canvas's own RGBA bytes.
-EM_JS(void, PutPixels, (const uint8_t* rgba, int x, int y, int w, int h),
+EM_JS(void, PutPixels, (const uint32_t* rgba, int x, int y, int w, int h),
       { Module.morvaskPresent(rgba, x, y, w, h); });
 EM_JS(void, ShowBox, (const char* utf8), { Module.morvaskShowError(UTF8ToString(utf8)); });
 EM_JS(bool, StartAudio, (void* host), { return Module.morvaskStartAudio(host); });
 EM_JS(void, RunAudio, (bool on), { Module.morvaskRunAudio(on); });
 EM_JS(void, Ready, (void* host, int width, int height),
       { Module.morvaskReady(host, width, height); });
+
+// The canvas's R, G, B, A bytes as one little-endian word.
+constexpr uint32_t CanvasPixel(Color c) {
+  return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+}
+static_assert(CanvasPixel(0x123456) == 0xFF563412u);
 
 }  // namespace
 
@@ -66,24 +72,24 @@ void WebHost::Handle(const std::function<void(TfmMain&)>& handler) {
 }
 
 // The bytes are made here rather than by the page: a script loop over a
-// whole frame held the first frame back by tens of milliseconds.
+// whole frame held the first frame back by tens of milliseconds. The buffer
+// is not cleared first: every byte of it is written before it is sent.
 void WebHost::Present(const std::vector<Rect>& rects) {
   const Bitmap& frame = session_->Frame();
   const std::span<const Color> pixels = frame.Pixels();
   for (const Rect& r : rects) {
     if (r.Width() <= 0 || r.Height() <= 0) continue;
-    rgba_.resize(static_cast<size_t>(r.Width()) * r.Height() * 4);
-    uint8_t* out = rgba_.data();
-    for (int y = r.top; y < r.bottom; ++y) {
-      for (int x = r.left; x < r.right; ++x) {
-        const Color c = pixels[static_cast<size_t>(y) * frame.Width() + x];
-        *out++ = static_cast<uint8_t>(c >> 16);
-        *out++ = static_cast<uint8_t>(c >> 8);
-        *out++ = static_cast<uint8_t>(c);
-        *out++ = 255;
-      }
+    const size_t size = static_cast<size_t>(r.Width()) * r.Height();
+    if (size > rgbaSize_) {
+      rgba_ = std::make_unique_for_overwrite<uint32_t[]>(size);
+      rgbaSize_ = size;
     }
-    PutPixels(rgba_.data(), r.left, r.top, r.Width(), r.Height());
+    uint32_t* out = rgba_.get();
+    for (int y = r.top; y < r.bottom; ++y) {
+      const Color* row = pixels.data() + static_cast<size_t>(y) * frame.Width();
+      for (int x = r.left; x < r.right; ++x) *out++ = CanvasPixel(row[x]);
+    }
+    PutPixels(rgba_.get(), r.left, r.top, r.Width(), r.Height());
   }
 }
 

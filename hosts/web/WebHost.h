@@ -3,6 +3,7 @@
 // handlers, its frames go to the page's canvas and its sound to Web Audio.
 // Everything runs in the browser's own callbacks, one at a time; none of
 // them waits for anything.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,7 +42,8 @@ class WebHost {
   long interval_ = 0;
   AudioMixer* mixer_ = nullptr;  // once the page's audio runs
   bool endPending_ = false;
-  std::vector<uint8_t> rgba_;  // a rectangle on its way to the canvas
+  std::unique_ptr<uint32_t[]> rgba_;  // a rectangle on its way to the canvas
+  size_t rgbaSize_ = 0;
 };
 
 }  // namespace morvask::web

@@ -107,6 +107,18 @@ function morvaskFetchFiles() {
 }
 var morvaskFetched = morvaskFetchFiles();
 
+// The code the page's head compiled while it downloaded.
+if (Module.morvaskCode) {
+  Module.instantiateWasm = function (imports, done) {
+    Module.morvaskCode.then(function (code) {
+      return WebAssembly.instantiate(code, imports).then(function (instance) { done(instance, code); });
+    }).catch(function (e) {
+      Module.printErr('morvask: the page could not start its code (' + e + ')');
+    });
+    return {};
+  };
+}
+
 Module.onRuntimeInitialized = function () { morvaskPage.runtimeAt = performance.now(); };
 
 Module.preRun = (Module.preRun || []).concat(function () {
@@ -136,21 +148,24 @@ function morvaskFit() {
 addEventListener('resize', morvaskFit);
 document.addEventListener('fullscreenchange', morvaskFit);
 
+// Made while the code and files download rather than with the first frame.
+var morvaskCanvas = document.getElementById('canvas').getContext('2d');
+
 Module.morvaskReady = function (host, width, height) {
   morvaskPage.host = host;
   morvaskPage.width = width;
   morvaskPage.height = height;
   var canvas = document.getElementById('canvas');
-  canvas.width = width;
-  canvas.height = height;
+  // A size set, even the same, throws the canvas's store away.
+  if (canvas.width !== width) canvas.width = width;
+  if (canvas.height !== height) canvas.height = height;
   morvaskFit();
   setTimeout(morvaskFlushKeys, 0);  // after the first frame
 };
 
 Module.morvaskPresent = function (rgba, x, y, w, h) {
-  var canvas = document.getElementById('canvas');
   var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
-  canvas.getContext('2d').putImageData(image, x, y);
+  morvaskCanvas.putImageData(image, x, y);
   if (morvaskPage.frames++ === 0) {
     morvaskPage.firstFrameAt = performance.now();
     setTimeout(morvaskPage.loadSounds, 0);
