@@ -52,7 +52,7 @@ median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 # Each very first start in a cache of its own; then one that makes the note
 # the timed starts find.
 firsts=()
-for ((i = 0; i < 3; i++)); do
+for ((i = 0; i < 7; i++)); do
   XDG_CACHE_HOME="$work/first-$i" whole Morvask "$build/morvask"
   firsts+=("$whole")
 done
@@ -100,7 +100,7 @@ judge "wall time to the window's map" "$(median_of "${maps[morvask]}")" "$(media
 # (the game looks for pads) and at exit.
 judge "CPU time of a start to the first frame and exit" "$(median_of "${wholes[morvask]}")" \
   "$(median_of "${wholes[minimal]}")" ms 0
-judge "CPU time of the very first start (median of 3), before the face note exists" "$first" \
+judge "CPU time of the very first start (median of 7), before the face note exists" "$first" \
   "$(median_of "${wholes[minimal]}")" ms 1.3
 awk -v g="$(median_of "${memory[morvask]}")" -v m="$(median_of "${memory[minimal]}")" 'BEGIN {
   printf "  peak memory: morvask %.1f MB, minimal %.1f MB, difference %+.1f MB (goal <= +5.0 MB: %s)\n",
