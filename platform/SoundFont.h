@@ -32,10 +32,9 @@ class SoundFont : public std::enable_shared_from_this<SoundFont> {
   struct Cut;
   // A synthesizer with the instruments of `programs`, which keeps them
   // alive, and keeps the samples of the presets in `keep` read as long as it
-  // lives: its
-  // song then never waits for them in the mixer's thread, not even when it
-  // starts again. Raises std::runtime_error when the soundfont cannot be
-  // read.
+  // lives: its song then never waits for them in the mixer's thread, not
+  // even when it starts again. Raises std::runtime_error when the soundfont
+  // cannot be read.
   class Synth {
    public:
     Synth(std::shared_ptr<SoundFont> font, const Programs& programs,

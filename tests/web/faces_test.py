@@ -5,7 +5,6 @@ metrics as the whole face, and carry no name of the original.
 
 Usage: faces_test.py SOURCE_DIR
 """
-import importlib.util
 import pathlib
 import sys
 import tempfile
@@ -15,9 +14,8 @@ from fontTools.ttLib import TTFont
 
 sys.dont_write_bytecode = True  # nothing written into the sources
 SOURCE = pathlib.Path(sys.argv.pop(1) if len(sys.argv) > 1 else '.')
-spec = importlib.util.spec_from_file_location('faces', SOURCE / 'hosts/web/Faces.py')
-faces = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(faces)
+sys.path.insert(0, str(SOURCE / 'hosts/web'))
+import Faces as faces  # noqa: E402 (found only once its folder is on the path)
 
 # Kanji no base set holds, in an entry's name and text, and a text whose last
 # byte is a lone lead byte: it must not swallow the next entry's first one.
