@@ -2,6 +2,7 @@
 // The main window: every control, the game record and the handlers. One
 // thread runs one handler at a time, so nothing here is locked. Methods are
 // defined in the folder of the subsystem they belong to.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -33,6 +34,20 @@ inline constexpr int VK_RIGHT = 39;
 inline constexpr int VK_DOWN = 40;
 
 class SoundSystem;
+
+// What the field's picture shows while walking: the view's cells, each as the
+// tile drawn there (-1 for black), the map cell at its top-left, and where it
+// lies in a picture of the given size.
+struct FieldLook {
+  static constexpr int kColumns = 15, kRows = 13;
+  int32_t left = 0, top = 0;
+  Rect view;
+  int width = 0, height = 0;
+  std::array<int32_t, kColumns * kRows> tiles{};
+
+  int32_t Tile(int i, int j) const { return tiles[j * kColumns + i]; }
+  bool operator==(const FieldLook&) const = default;
+};
 
 struct StartOptions {
   std::string dataFolder;        // the executable's folder + "Morvask"
@@ -87,6 +102,18 @@ class TfmMain {
   bool EventAt(int32_t x, int32_t y);
   bool RunEvent(const Bytes& key);
   void DrawField();
+  // A host that moves the window's pixels itself puts the field's drawing
+  // off while walking: a step then costs the cells whose tile changed, which
+  // it draws with DrawFieldCell, not the whole view. SettleField draws what
+  // was put off, for whoever wants the picture's pixels.
+  void PutOffFieldDrawing(bool on) { putOffField_ = on; }
+  void SettleField();
+  // What the picture shows, or will once settled, while nothing else has
+  // drawn into it or replaced it; nullptr otherwise.
+  const FieldLook* PictureLook() const;
+  bool FieldPutOff() const { return fieldPutOff_ && PictureLook(); }
+  // Cell (i, j) of the look, the view's top-left at (left, top).
+  void DrawFieldCell(Bitmap& canvas, int left, int top, const FieldLook& look, int i, int j) const;
 
   // ---- Events ----
   void RunCommands(TextList& list);
@@ -169,8 +196,10 @@ class TfmMain {
   int64_t CommandCost(const TextList& list) const;
   // A Shift-JIS line for the warning sink, each once per event run.
   void Warn(const Bytes& line);
-  void DrawViewInto(Bitmap& canvas, int left, int top) const;
-  void DrawCellsInto(Bitmap& canvas, int left, int top) const;
+  FieldLook LookNow() const;
+  void DrawLook(Bitmap& picture, const FieldLook& look);
+  void DrawViewInto(Bitmap& canvas, int left, int top, const FieldLook& look) const;
+  void DrawCellsInto(Bitmap& canvas, int left, int top, const FieldLook& look) const;
   int32_t CellTile(int i, int j) const;
   void RollCredits();
   FontEngine& Fonts();
@@ -180,7 +209,10 @@ class TfmMain {
   int mapLoadDepth_ = 0;
   WorkBudget budget_;
   WarningSink warn_;
-  Bitmap fieldView_;  // scratch for scaled views, reused between draws
+  Bitmap fieldView_;                    // scratch for scaled views, reused between draws
+  std::optional<FieldLook> fieldLook_;  // the last DrawField's
+  uint64_t fieldVersion_ = 0;           // the picture's version after it
+  bool putOffField_ = false, fieldPutOff_ = false;
   MessageQueue posted_;
   // What the last credits frame drew, to be cleared on the next tick.
   std::vector<Rect> creditsInk_;

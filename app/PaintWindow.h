@@ -27,6 +27,11 @@ class WindowPainter {
   std::vector<Rect> Paint(const TfmMain& form, FontEngine& fonts, Bitmap& frame);
   // The frame no longer holds what was painted: the next paint is whole.
   void Forget() { last_.reset(); }
+  // Whether the last paint left the field's picture where, and as large as,
+  // it is now; then PictureShown takes its pixels as shown there already
+  // (put there by other means) and the next paint leaves them alone.
+  bool ShowsPictureAt(const TfmMain& form) const;
+  void PictureShown(const TfmMain& form);
 
  private:
   // What the controls showed at the last paint.

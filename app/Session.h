@@ -3,6 +3,7 @@
 // the error box rule, posted messages after them, and the painted picture.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,15 @@ namespace morvask {
 
 // The error box's text for an error that escaped a handler (Shift-JIS).
 std::string ErrorBoxText(const std::exception& error);
+
+// A move of the window's own pixels that a paint leaves to the host: those
+// inside area go (dx, dy) and what comes in from outside it is in the
+// damage. None when dx and dy are 0.
+struct FrameScroll {
+  Rect area;
+  int dx = 0, dy = 0;
+  bool Moves() const { return dx != 0 || dy != 0; }
+};
 
 class Session {
  public:
@@ -33,8 +43,18 @@ class Session {
   // whose data changed; true when anything did. Damage() then tells where.
   // A window too large for memory raises std::bad_alloc and keeps the last.
   bool Paint(FontEngine& fonts);
-  const Bitmap& Frame() const { return frame_; }
+  // The whole window's picture, to show whole or read.
+  const Bitmap& Frame();
+  // The frame as the last paint left it: with Scroll() carried out first,
+  // its Damage() brings a window that showed the paint before up to date.
+  // Elsewhere under a scroll it may hold what the window showed before.
+  const Bitmap& Painted() const { return frame_; }
   const std::vector<Rect>& Damage() const { return damage_; }
+  const FrameScroll& Scroll() const { return scroll_; }
+  // Whether the host carries out Scroll() before it shows Damage(); the
+  // session then asks for it only while the frame is kept in the window's
+  // memory and the window shows the field one to one.
+  void AllowScroll(bool allow) { scrollAllowed_ = allow; }
   // Keeps the frame in pixels the host owns and shows from (its window's
   // memory: width × height, rows back to back), so presenting copies
   // nothing; the next paint paints it whole. A frame of another size than
@@ -48,6 +68,7 @@ class Session {
 
  private:
   bool CanLendPicture(FontEngine& fonts) const;
+  bool PaintStep(FontEngine& fonts);
   void LendPicture();
   void TakeBackPicture();
 
@@ -57,6 +78,9 @@ class Session {
   std::vector<Rect> damage_;
   Color* window_ = nullptr;   // the host's pixels the frame is kept in
   bool pictureLent_ = false;  // the field's picture is kept in them too
+  bool scrollAllowed_ = false;
+  FrameScroll scroll_;
+  std::optional<FieldLook> shown_;  // what the window shows of the field
 };
 
 }  // namespace morvask

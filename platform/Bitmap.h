@@ -23,6 +23,7 @@ struct Rect {
   int left = 0, top = 0, right = 0, bottom = 0;
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
+  bool operator==(const Rect&) const = default;
 };
 
 class Bitmap {
@@ -53,6 +54,8 @@ class Bitmap {
   // showed the bitmap can tell whether it still shows what it holds without
   // comparing them.
   uint64_t Version() const { return version_; }
+  // Counts as a change whose pixels are still to come.
+  void Touch() { ++version_; }
 
   // Clipped to the bitmap.
   void FillRect(Rect rect, Color color);

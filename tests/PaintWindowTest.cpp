@@ -154,8 +154,11 @@ TEST_F(KeptFrame, SaysSpaceStartsAgainOverTheFieldAfterTheCreditsAndADeath) {
 // The frame kept in the window's own pixels, where the game draws the field
 // straight while nothing is painted over it, against a session that keeps
 // both apart: after every handler both show the same, and so do their
-// pictures.
-class WindowPixels : public test::GameTest {
+// pictures. With scrolling allowed, a step leaves the window's pixels to be
+// moved by the host and draws only what comes in: a model of the window,
+// moved and sent the damage as a host does, must then show what the other
+// session's frame holds.
+class WindowPixels : public test::GameTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     std::vector<std::pair<std::string, std::string>> sjis;
@@ -165,10 +168,17 @@ class WindowPixels : public test::GameTest {
       *s = std::make_unique<Session>(StartOptions{dir_.Path().string(), 3});
       (*s)->Form().UseFonts(fonts_);
     }
+    lent_->AllowScroll(GetParam());
     Lend();
     Check("the first paint");
   }
-  void TearDown() override { lent_.reset(), apart_.reset(); }
+  void TearDown() override {
+    if (GetParam() && !HasFatalFailure()) {
+      EXPECT_EQ(lent_->Frame(), apart_->Frame()) << "the frame, once wanted whole";
+      EXPECT_EQ(lent_->Form().imgField.Picture, apart_->Form().imgField.Picture);
+    }
+    lent_.reset(), apart_.reset();
+  }
 
   // As the window does when its size is set: a new block of pixels.
   void Lend() {
@@ -197,8 +207,35 @@ class WindowPixels : public test::GameTest {
   void Check(const char* what) {
     lent_->Paint(fonts_);
     apart_->Paint(fonts_);
-    ASSERT_EQ(lent_->Frame(), apart_->Frame()) << what;
-    ASSERT_EQ(lent_->Form().imgField.Picture, apart_->Form().imgField.Picture) << what;
+    if (!GetParam()) {
+      ASSERT_EQ(lent_->Frame(), apart_->Frame()) << what;
+      ASSERT_EQ(lent_->Form().imgField.Picture, apart_->Form().imgField.Picture) << what;
+      return;
+    }
+    Show();
+    ASSERT_EQ(screen_, apart_->Frame()) << what;
+  }
+  // What the window shows after the host moves its pixels and sends the
+  // damage from the frame as painted.
+  void Show() {
+    const Bitmap& painted = lent_->Painted();
+    if (screen_.Width() != painted.Width() || screen_.Height() != painted.Height())
+      screen_ = Bitmap(painted.Width(), painted.Height(), 0xABCDEF);
+    const FrameScroll& move = lent_->Scroll();
+    if (move.Moves()) {
+      ++scrolls_;
+      const Bitmap before = screen_;
+      const Rect a = move.area;
+      for (int y = a.top; y < a.bottom; ++y)
+        for (int x = a.left; x < a.right; ++x)
+          if (x - move.dx >= a.left && x - move.dx < a.right && y - move.dy >= a.top &&
+              y - move.dy < a.bottom)
+            screen_.Row(y)[x] = before.Pixel(x - move.dx, y - move.dy);
+      int sent = 0;
+      for (const Rect& r : lent_->Damage()) sent += r.Width() * r.Height();
+      EXPECT_LE(sent, a.Width() * a.Height() / 4) << "a step sends little of the field";
+    }
+    for (const Rect& r : lent_->Damage()) screen_.Draw(painted, 0, 0, r);
   }
   bool PictureInWindow() const {
     return lent_->Form().imgField.Picture.Pixels().data() == window_.data();
@@ -207,9 +244,14 @@ class WindowPixels : public test::GameTest {
   FontEngine fonts_;
   std::vector<Color> window_;
   std::unique_ptr<Session> lent_, apart_;
+  Bitmap screen_;
+  int scrolls_ = 0;
 };
 
-TEST_F(WindowPixels, ShowWhatAFrameOfItsOwnShows) {
+INSTANTIATE_TEST_SUITE_P(Scrolling, WindowPixels, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Allowed" : "Not"; });
+
+TEST_P(WindowPixels, ShowWhatAFrameOfItsOwnShows) {
   Do("the title", [](TfmMain& f) { f.TimerTimer(); });
   EXPECT_FALSE(PictureInWindow());  // the title's name lies over the field
   Key("a new game", VK_SPACE);
@@ -234,9 +276,12 @@ TEST_F(WindowPixels, ShowWhatAFrameOfItsOwnShows) {
   Key("the ending", VK_RIGHT);
   ASSERT_EQ(lent_->Form().GameState, Credits);
   for (int tick = 0; tick < 5; ++tick) Do("a credits tick", [](TfmMain& f) { f.TimerTimer(); });
+  if (GetParam()) {
+    EXPECT_GE(scrolls_, 6) << "the plain steps moved the window's pixels";
+  }
 }
 
-TEST_F(WindowPixels, GiveThePictureBackForTheLineAfterADeath) {
+TEST_P(WindowPixels, GiveThePictureBackForTheLineAfterADeath) {
   Key("a new game", VK_SPACE);
   Key("grass", VK_UP);
   EXPECT_TRUE(PictureInWindow());

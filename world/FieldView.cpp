@@ -9,7 +9,7 @@
 namespace morvask {
 namespace {
 
-constexpr int kViewColumns = 15, kViewRows = 13;
+constexpr int kViewColumns = FieldLook::kColumns, kViewRows = FieldLook::kRows;
 constexpr int kViewWidth = kViewColumns * kChipSize, kViewHeight = kViewRows * kChipSize;
 
 // The aspect-keeping fit of the view into a W × H image, in integers.
@@ -37,10 +37,10 @@ void FillAround(Bitmap& b, Rect inner, Color color) {
 // at the design size is drawn straight into the picture. The cells are
 // looked up first and the view then written a whole row of pixels at a
 // time, along the memory, rather than a cell of short rows at a time.
-void TfmMain::DrawViewInto(Bitmap& canvas, int left, int top) const {
+void TfmMain::DrawViewInto(Bitmap& canvas, int left, int top, const FieldLook& look) const {
   if (left < 0 || top < 0 || left + kViewWidth > canvas.Width() ||
       top + kViewHeight > canvas.Height())
-    return DrawCellsInto(canvas, left, top);
+    return DrawCellsInto(canvas, left, top, look);
   struct Cell {
     const Bitmap* chip;  // its picture on white, or nullptr for one colour
     Color fill;
@@ -48,7 +48,7 @@ void TfmMain::DrawViewInto(Bitmap& canvas, int left, int top) const {
   std::array<Cell, kViewColumns> cells;
   for (int j = 0; j < kViewRows; ++j) {
     for (int i = 0; i < kViewColumns; ++i) {
-      const int32_t t = CellTile(i, j);
+      const int32_t t = look.Tile(i, j);
       if (t < 0)
         cells[i] = {nullptr, kBlack};
       else if (t >= ilChips.Count())
@@ -70,17 +70,19 @@ void TfmMain::DrawViewInto(Bitmap& canvas, int left, int top) const {
 }
 
 // The same a cell at a time, clipped to the canvas.
-void TfmMain::DrawCellsInto(Bitmap& canvas, int left, int top) const {
-  for (int i = 0; i < kViewColumns; ++i) {
-    for (int j = 0; j < kViewRows; ++j) {
-      const int x = left + kChipSize * i, y = top + kChipSize * j;
-      const int32_t t = CellTile(i, j);
-      if (t < 0)
-        canvas.FillRect({x, y, x + kChipSize, y + kChipSize}, kBlack);
-      else
-        ilChips.DrawOnWhite(canvas, x, y, t);
-    }
-  }
+void TfmMain::DrawCellsInto(Bitmap& canvas, int left, int top, const FieldLook& look) const {
+  for (int i = 0; i < kViewColumns; ++i)
+    for (int j = 0; j < kViewRows; ++j) DrawFieldCell(canvas, left, top, look, i, j);
+}
+
+void TfmMain::DrawFieldCell(Bitmap& canvas, int left, int top, const FieldLook& look, int i,
+                            int j) const {
+  const int x = left + kChipSize * i, y = top + kChipSize * j;
+  const int32_t t = look.Tile(i, j);
+  if (t < 0)
+    canvas.FillRect({x, y, x + kChipSize, y + kChipSize}, kBlack);
+  else
+    ilChips.DrawOnWhite(canvas, x, y, t);
 }
 
 // The tile of the view's cell (i, j); the hero's own cell shows chip 0.
@@ -88,19 +90,56 @@ int32_t TfmMain::CellTile(int i, int j) const {
   return (i == 7 && j == 6) ? 0 : TileAt(AddWrap(PlayerX, i - 7), AddWrap(PlayerY, j - 6));
 }
 
+FieldLook TfmMain::LookNow() const {
+  FieldLook look;
+  look.left = AddWrap(PlayerX, -7);
+  look.top = AddWrap(PlayerY, -6);
+  look.width = imgField.Width;
+  look.height = imgField.Height;
+  look.view = FitView(look.width, look.height);
+  for (int j = 0; j < kViewRows; ++j)
+    for (int i = 0; i < kViewColumns; ++i) {
+      const int32_t t = CellTile(i, j);
+      // Every index without a picture draws the same white.
+      look.tiles[j * kViewColumns + i] = t < 0 ? -1 : std::min(t, ilChips.Count());
+    }
+  return look;
+}
+
 void TfmMain::DrawField() {
   if (GameState != Walking) return;
   Bitmap& picture = imgField.Picture;
   if (picture.Width() != imgField.Width || picture.Height() != imgField.Height)
     picture = Bitmap(imgField.Width, imgField.Height, kButtonFace);
-  const Rect fit = FitView(imgField.Width, imgField.Height);
+  fieldLook_ = LookNow();
+  const bool oneToOne =
+      fieldLook_->view.Width() == kViewWidth && fieldLook_->view.Height() == kViewHeight;
+  fieldPutOff_ = putOffField_ && oneToOne;
+  if (fieldPutOff_)
+    picture.Touch();
+  else
+    DrawLook(picture, *fieldLook_);
+  fieldVersion_ = picture.Version();
+}
+
+void TfmMain::SettleField() {
+  if (!FieldPutOff()) return;
+  DrawLook(imgField.Picture, *fieldLook_);
+  fieldPutOff_ = false;
+  fieldVersion_ = imgField.Picture.Version();
+}
+
+const FieldLook* TfmMain::PictureLook() const {
+  return fieldLook_ && imgField.Picture.Version() == fieldVersion_ ? &*fieldLook_ : nullptr;
+}
+
+void TfmMain::DrawLook(Bitmap& picture, const FieldLook& look) {
+  const Rect fit = look.view;
   FillAround(picture, fit, kButtonFace);
-  if (fit.Width() == kViewWidth && fit.Height() == kViewHeight) {
-    DrawViewInto(picture, fit.left, fit.top);
-    return;
-  }
+  if (fit.Width() == kViewWidth && fit.Height() == kViewHeight)
+    return DrawViewInto(picture, fit.left, fit.top, look);
   if (fieldView_.Empty()) fieldView_ = Bitmap(kViewWidth, kViewHeight);
-  DrawViewInto(fieldView_, 0, 0);
+  DrawViewInto(fieldView_, 0, 0, look);
   picture.StretchDraw(fit, fieldView_);
 }
 

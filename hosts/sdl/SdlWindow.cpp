@@ -110,8 +110,19 @@ bool InRect(const TControl& c, const TControl& parent, int x, int y) {
 
 SdlWindow::SdlWindow(const std::string& caption, int width, int height)
     : window_(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN)) {
+                               width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN)),
+      scroll_(window_.get()) {
   if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+}
+
+bool SdlWindow::CanScroll() {
+  return scroll_.Works() && !Fullscreen();
+}
+
+void SdlWindow::Present(const Bitmap& frame, const std::vector<Rect>& rects,
+                        const FrameScroll& scroll) {
+  if (scroll.Moves()) scroll_.Move(scroll.area, scroll.dx, scroll.dy);
+  Present(frame, rects);
 }
 
 void SdlWindow::Size(int& width, int& height) const {
@@ -129,7 +140,7 @@ void SdlWindow::Present(const Bitmap& frame) {
 void SdlWindow::LendSurface(Session& session) {
   if (Fullscreen()) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-  if (!surface || surface->pixels == session.Frame().Pixels().data()) return;
+  if (!surface || surface->pixels == session.Painted().Pixels().data()) return;
   const TfmMain& form = session.Form();
   if (surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->pitch != surface->w * 4 ||
       surface->w != form.ClientWidth() || surface->h != form.ClientHeight())
@@ -227,6 +238,7 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
   timer.Sync(session.Form().Timer);
   WalkRepeat walk;
   auto handle = [&](const std::function<void(TfmMain&)>& handler) {
+    session.AllowScroll(window.CanScroll());
     for (const auto& error : session.Handle(handler)) {
       walk.Stop();  // the box takes the keys while it is up, their releases too
       ShowErrorBox(box, error);
@@ -234,7 +246,7 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
     timer.Sync(session.Form().Timer);
     audio.Sync();
     window.LendSurface(session);
-    if (paint()) window.Present(session.Frame(), session.Damage());
+    if (paint()) window.Present(session.Painted(), session.Damage(), session.Scroll());
   };
 
   // A held walk key steps on its own until something happens the player
@@ -311,6 +323,8 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
             handle([](TfmMain& f) { f.TimerTimer(); });
         } else if (audio.Owns(event)) {
           handle([&](TfmMain&) { audio.Deliver(event); });
+        } else if (window.ScrollLost(event)) {
+          window.Present(session.Frame());
         } else if (hostEvent.handler && event.type == hostEvent.type) {
           handle(hostEvent.handler);
         } else {

@@ -11,6 +11,7 @@
 
 #include "app/Session.h"
 #include "hosts/sdl/SdlAudio.h"
+#include "hosts/sdl/XScroll.h"
 
 namespace morvask {
 
@@ -30,6 +31,12 @@ class SdlWindow {
   // than in the window's memory is copied there first.
   void Present(const Bitmap& frame);
   void Present(const Bitmap& frame, const std::vector<Rect>& rects);
+  // The same after moving the window's pixels as the paint asks.
+  void Present(const Bitmap& frame, const std::vector<Rect>& rects, const FrameScroll& scroll);
+  // Whether the window can move its own pixels now (X11, not fullscreen).
+  bool CanScroll();
+  // The server could not move them all: the window is to be shown whole.
+  bool ScrollLost(const SDL_Event& event) const { return scroll_.Owns(event); }
   // Client area in pixels.
   void Size(int& width, int& height) const;
   // Fullscreen on or off, with or without a window manager; off gives back
@@ -45,6 +52,7 @@ class SdlWindow {
 
  private:
   std::unique_ptr<SDL_Window, SdlDeleter> window_;
+  XScroll scroll_;
   int windowedWidth_ = 0, windowedHeight_ = 0, windowedX_ = 0, windowedY_ = 0;
   bool fullscreen_ = false;
   bool byHand_ = false;  // fullscreen with no window manager: the window covers the screen

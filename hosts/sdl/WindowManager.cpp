@@ -2,38 +2,17 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
-#include <dlfcn.h>
+
+#include "hosts/sdl/Xlib.h"
 
 namespace morvask {
-namespace {
-
-// Xlib as SDL loaded it: the game does not link it.
-struct Xlib {
-  decltype(&XInternAtom) internAtom = nullptr;
-  decltype(&XGetWindowProperty) getProperty = nullptr;
-  decltype(&XFree) free = nullptr;
-  decltype(&XDefaultRootWindow) root = nullptr;
-
-  Xlib() {
-    void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!lib) return;
-    internAtom = reinterpret_cast<decltype(internAtom)>(dlsym(lib, "XInternAtom"));
-    getProperty = reinterpret_cast<decltype(getProperty)>(dlsym(lib, "XGetWindowProperty"));
-    free = reinterpret_cast<decltype(free)>(dlsym(lib, "XFree"));
-    root = reinterpret_cast<decltype(root)>(dlsym(lib, "XDefaultRootWindow"));
-    dlclose(lib);  // SDL keeps it loaded
-  }
-  bool Ok() const { return internAtom && getProperty && free && root; }
-};
-
-}  // namespace
 
 bool WithoutWindowManager(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
   const Xlib x;
-  if (!x.Ok()) return false;  // ask SDL all the same
+  if (!x.internAtom || !x.getProperty || !x.free || !x.root) return false;  // ask SDL all the same
   Display* display = info.info.x11.display;
   // A window manager names its check window on the root window.
   const Atom check = x.internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);

@@ -1,17 +1,21 @@
 # Hold to walk in the window: Right held for a second walks 5 to 8 steps, and
-# a held key stops at a battle and does not walk on after it. Each picture is
-# compared with the same game played step by step through morvask-script.
+# a held key stops at a battle and does not walk on after it. Then steps in
+# every direction, some with a window over the game's: the window moves its
+# own pixels at a step, and must send again those the one on top hid. Each
+# picture is compared with the same game played step by step through
+# morvask-script.
 source "$(dirname "$0")/common.bash"
 source "$SOURCE/scripts/xvfb.bash"
 source "$(dirname "$0")/xwindow.bash"
 window_test
 
 # A lane of grass between rows of mixed blocks, so that each step shows a
-# view of its own; a slime waits on the lane, and no encounters.
+# view of its own, and a lane down from it; a slime waits on the lane, and
+# no encounters.
 mkdir -p "$work/game/Morvask" "$work/src" "$work/snaps"
-awk 'BEGIN { srand(7); for (y = 0; y < 3; ++y) { row = ""
+awk 'BEGIN { srand(7); for (y = 0; y < 6; ++y) { row = ""
   for (x = 0; x < 32; ++x) {
-    c = y == 1 ? "a" : sprintf("%c", 104 + int(rand() * 12))
+    c = y == 1 || (x == 19 && y > 1) ? "a" : sprintf("%c", 104 + int(rand() * 12))
     if (y == 1 && x == 16) c = "D"
     row = row c }
   printf "%s\r\n", row } }' >"$work/src/Map1.txt"
@@ -19,17 +23,20 @@ printf 'DefX=1\r\nDefY=1\r\nD=a,Enemy,slime\r\n' >"$work/src/Map1Def.txt"
 printf 'slime=m,1,1,0,1\r\n' >"$work/src/Enemy.txt"
 "$BUILD/lla" pack "$work/game/Morvask/Morvask.dat" "$work/src" >/dev/null
 
-# The field after Space and N steps right, then KEYS, as morvask-script draws it.
+# The field after Space and N steps right, then KEYS, as morvask-script draws
+# it, in snaps/NAME.png (N and KEYS run together when not given).
 snap() {
-  local n=$1 keys=${2:-}
+  local n=$1 keys=${2:-} name=${3:-$1${2:-}}
   { echo space; for ((i = 0; i < n; ++i)); do echo right; done
     for k in $keys; do echo "$k"; done
-    echo "snap-window $work/snaps/$n$keys.png"; } |
+    echo "snap-window $work/snaps/$name.png"; } |
     "$BUILD/morvask-script" --data "$work/game/Morvask" --no-sound >/dev/null
-  convert "$work/snaps/$n$keys.png" -crop 480x416+0+0 +repage "$work/snaps/$n$keys.png"
+  convert "$work/snaps/$name.png" -crop 480x416+0+0 +repage "$work/snaps/$name.png"
 }
 for ((n = 0; n <= 12; ++n)); do snap "$n"; done
 snap 15 enter
+snap 15 "enter right right right" covered
+snap 15 "enter right right right down down down up left right down" around
 
 start_xvfb "$work" || fail "no X server"
 start_game_window 60 "$BUILD/morvask" --data "$work/game/Morvask"
@@ -76,6 +83,26 @@ sleep 1
 xdotool keyup Right
 field
 same "$work/field.png" "$work/snaps/15enter.png" || fail "the held key walked on past the battle"
+
+# A window over the field's right half: what the game's window moves out
+# from under it at a step right is not the server's to move, and is sent.
+read -r gx gy < <(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x = $NF}
+  /Absolute upper-left Y/ {print x, $NF}')
+xmessage -geometry "200x380+$((gx + 280))+$((gy + 20))" "on top" &
+cover=$!
+until xdotool search --name '^xmessage$' >/dev/null 2>&1; do sleep 0.1; done
+sleep 0.5
+xdotool key --delay 300 Right Right Right
+field
+convert "$work/field.png" -crop 280x416+0+0 +repage "$work/left.png"
+convert "$work/snaps/covered.png" -crop 280x416+0+0 +repage "$work/want.png"
+same "$work/left.png" "$work/want.png" || fail "a step under a window on top left a stale strip"
+kill "$cover"
+wait "$cover" 2>/dev/null || true
+xdotool key --delay 300 Down Down Down Up Left Right Down
+field
+same "$work/field.png" "$work/snaps/around.png" ||
+  fail "steps every way did not show the script's field"
 [[ -s "$work/game.err" ]] && fail "the game said: $(cat "$work/game.err")"
 end_game
 echo "hold_walk: ok (1 s held: $walked steps)"
