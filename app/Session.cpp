@@ -90,6 +90,7 @@ void Session::TakeBackPicture() {
 
 bool Session::Paint(FontEngine& fonts) {
   scroll_ = {};
+  cells_.clear();
   const bool lend = CanLendPicture(fonts);
   if (lend && pictureLent_ && PaintStep(fonts)) return true;
   shown_.reset();
@@ -132,9 +133,10 @@ std::vector<Rect> CellRects(const std::vector<uint8_t>& marked, Rect view) {
 
 // A step whose view lies a cell or less from the one the window shows: the
 // host moves the window's pixels, and only the cells whose tile differs from
-// the one moved onto them are drawn, straight into the window's memory. The
-// rest of that memory keeps the old view, so the picture stays put off
-// until someone wants its pixels (Frame, or any other paint).
+// the one moved onto them are drawn, straight into the window's memory or by
+// the host from its chips. The rest of that memory keeps the old view, so
+// the picture stays put off until someone wants its pixels (Frame, or any
+// other paint).
 bool Session::PaintStep(FontEngine& fonts) {
   const FieldLook* now = form_->FieldPutOff() ? form_->PictureLook() : nullptr;
   if (!now || !shown_ || now->view != shown_->view || now->width != shown_->width ||
@@ -149,6 +151,11 @@ bool Session::PaintStep(FontEngine& fonts) {
       const bool kept = si >= 0 && si < FieldLook::kColumns && sj >= 0 && sj < FieldLook::kRows &&
                         shown_->Tile(si, sj) == now->Tile(i, j);
       if (kept) continue;
+      if (drawsChips_) {
+        const int x = now->view.left + i * kChipSize, y = now->view.top + j * kChipSize;
+        cells_.push_back({{x, y, x + kChipSize, y + kChipSize}, now->Tile(i, j)});
+        continue;
+      }
       fresh[j * FieldLook::kColumns + i] = 1;
       form_->DrawFieldCell(frame_, now->view.left, now->view.top, *now, i, j);
     }
@@ -157,7 +164,7 @@ bool Session::PaintStep(FontEngine& fonts) {
   for (const Rect& r : CellRects(fresh, now->view)) damage_.push_back(r);
   scroll_ = {now->view, -di * kChipSize, -dj * kChipSize};
   shown_ = *now;
-  return !damage_.empty() || scroll_.Moves();
+  return !damage_.empty() || scroll_.Moves() || !cells_.empty();
 }
 
 }  // namespace morvask

@@ -26,6 +26,13 @@ struct FrameScroll {
   bool Moves() const { return dx != 0 || dy != 0; }
 };
 
+// A cell of the field a host that draws the chips itself draws at a step:
+// tile as in FieldLook, at in the window.
+struct FieldCell {
+  Rect at;
+  int32_t tile = 0;
+};
+
 class Session {
  public:
   // Creates the window as the toolkit shows it: the client area, then a
@@ -53,8 +60,14 @@ class Session {
   const FrameScroll& Scroll() const { return scroll_; }
   // Whether the host carries out Scroll() before it shows Damage(); the
   // session then asks for it only while the frame is kept in the window's
-  // memory and the window shows the field one to one.
-  void AllowScroll(bool allow) { scrollAllowed_ = allow; }
+  // memory and the window shows the field one to one. A host that also
+  // draws the form's chips itself is handed the cells that come in as
+  // Cells(), to draw after the move, rather than in the frame and damage.
+  void AllowScroll(bool allow, bool drawsChips = false) {
+    scrollAllowed_ = allow;
+    drawsChips_ = allow && drawsChips;
+  }
+  const std::vector<FieldCell>& Cells() const { return cells_; }
   // Keeps the frame in pixels the host owns and shows from (its window's
   // memory: width × height, rows back to back), so presenting copies
   // nothing; the next paint paints it whole. A frame of another size than
@@ -78,8 +91,9 @@ class Session {
   std::vector<Rect> damage_;
   Color* window_ = nullptr;   // the host's pixels the frame is kept in
   bool pictureLent_ = false;  // the field's picture is kept in them too
-  bool scrollAllowed_ = false;
+  bool scrollAllowed_ = false, drawsChips_ = false;
   FrameScroll scroll_;
+  std::vector<FieldCell> cells_;
   std::optional<FieldLook> shown_;  // what the window shows of the field
 };
 

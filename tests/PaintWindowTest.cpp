@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "app/Session.h"
 #include "tests/GameFixture.h"
@@ -158,7 +159,10 @@ TEST_F(KeptFrame, SaysSpaceStartsAgainOverTheFieldAfterTheCreditsAndADeath) {
 // moved by the host and draws only what comes in: a model of the window,
 // moved and sent the damage as a host does, must then show what the other
 // session's frame holds.
-class WindowPixels : public test::GameTest, public ::testing::WithParamInterface<bool> {
+// How the window's host shows a step.
+enum class Host { Copies, Scrolls, ScrollsAndDrawsChips };
+
+class WindowPixels : public test::GameTest, public ::testing::WithParamInterface<Host> {
  protected:
   void SetUp() override {
     std::vector<std::pair<std::string, std::string>> sjis;
@@ -168,12 +172,12 @@ class WindowPixels : public test::GameTest, public ::testing::WithParamInterface
       *s = std::make_unique<Session>(StartOptions{dir_.Path().string(), 3});
       (*s)->Form().UseFonts(fonts_);
     }
-    lent_->AllowScroll(GetParam());
+    lent_->AllowScroll(Scrolls(), GetParam() == Host::ScrollsAndDrawsChips);
     Lend();
     Check("the first paint");
   }
   void TearDown() override {
-    if (GetParam() && !HasFatalFailure()) {
+    if (Scrolls() && !HasFatalFailure()) {
       EXPECT_EQ(lent_->Frame(), apart_->Frame()) << "the frame, once wanted whole";
       EXPECT_EQ(lent_->Form().imgField.Picture, apart_->Form().imgField.Picture);
     }
@@ -207,7 +211,7 @@ class WindowPixels : public test::GameTest, public ::testing::WithParamInterface
   void Check(const char* what) {
     lent_->Paint(fonts_);
     apart_->Paint(fonts_);
-    if (!GetParam()) {
+    if (!Scrolls()) {
       ASSERT_EQ(lent_->Frame(), apart_->Frame()) << what;
       ASSERT_EQ(lent_->Form().imgField.Picture, apart_->Form().imgField.Picture) << what;
       return;
@@ -233,10 +237,22 @@ class WindowPixels : public test::GameTest, public ::testing::WithParamInterface
             screen_.Row(y)[x] = before.Pixel(x - move.dx, y - move.dy);
       int sent = 0;
       for (const Rect& r : lent_->Damage()) sent += r.Width() * r.Height();
+      for (const FieldCell& c : lent_->Cells()) sent += c.at.Width() * c.at.Height();
       EXPECT_LE(sent, a.Width() * a.Height() / 4) << "a step sends little of the field";
+    }
+    const TImageList& chips = lent_->Form().ilChips;
+    for (const FieldCell& c : lent_->Cells()) {
+      if (c.tile < 0)
+        screen_.FillRect(c.at, kBlack);
+      else
+        chips.DrawOnWhite(screen_, c.at.left, c.at.top, c.tile);
+    }
+    if (GetParam() != Host::ScrollsAndDrawsChips) {
+      EXPECT_TRUE(lent_->Cells().empty());
     }
     for (const Rect& r : lent_->Damage()) screen_.Draw(painted, 0, 0, r);
   }
+  bool Scrolls() const { return GetParam() != Host::Copies; }
   bool PictureInWindow() const {
     return lent_->Form().imgField.Picture.Pixels().data() == window_.data();
   }
@@ -248,8 +264,13 @@ class WindowPixels : public test::GameTest, public ::testing::WithParamInterface
   int scrolls_ = 0;
 };
 
-INSTANTIATE_TEST_SUITE_P(Scrolling, WindowPixels, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Allowed" : "Not"; });
+std::string HostName(const ::testing::TestParamInfo<Host>& info) {
+  const char* names[] = {"Copies", "Scrolls", "ScrollsAndDrawsChips"};
+  return names[static_cast<int>(info.param)];
+}
+INSTANTIATE_TEST_SUITE_P(Hosts, WindowPixels,
+                         ::testing::Values(Host::Copies, Host::Scrolls, Host::ScrollsAndDrawsChips),
+                         HostName);
 
 TEST_P(WindowPixels, ShowWhatAFrameOfItsOwnShows) {
   Do("the title", [](TfmMain& f) { f.TimerTimer(); });
@@ -276,7 +297,7 @@ TEST_P(WindowPixels, ShowWhatAFrameOfItsOwnShows) {
   Key("the ending", VK_RIGHT);
   ASSERT_EQ(lent_->Form().GameState, Credits);
   for (int tick = 0; tick < 5; ++tick) Do("a credits tick", [](TfmMain& f) { f.TimerTimer(); });
-  if (GetParam()) {
+  if (Scrolls()) {
     EXPECT_GE(scrolls_, 6) << "the plain steps moved the window's pixels";
   }
 }

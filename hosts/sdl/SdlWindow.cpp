@@ -119,10 +119,19 @@ bool SdlWindow::CanScroll() {
   return scroll_.Works() && !Fullscreen();
 }
 
-void SdlWindow::Present(const Bitmap& frame, const std::vector<Rect>& rects,
-                        const FrameScroll& scroll) {
-  if (scroll.Moves()) scroll_.Move(scroll.area, scroll.dx, scroll.dy);
-  Present(frame, rects);
+bool SdlWindow::DrawsChips(const TImageList& chips) {
+  return CanScroll() && scroll_.DrawsChips(chips);
+}
+
+void SdlWindow::Show(const Session& session) {
+  const FrameScroll& move = session.Scroll();
+  if (move.Moves()) scroll_.Move(move.area, move.dx, move.dy);
+  scroll_.DrawChips(session.Cells());
+  // Sending the damage sends what waits before it; with none, nothing has.
+  if (session.Damage().empty())
+    scroll_.Flush();
+  else
+    Present(session.Painted(), session.Damage());
 }
 
 void SdlWindow::Size(int& width, int& height) const {
@@ -238,7 +247,7 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
   timer.Sync(session.Form().Timer);
   WalkRepeat walk;
   auto handle = [&](const std::function<void(TfmMain&)>& handler) {
-    session.AllowScroll(window.CanScroll());
+    session.AllowScroll(window.CanScroll(), window.DrawsChips(session.Form().ilChips));
     for (const auto& error : session.Handle(handler)) {
       walk.Stop();  // the box takes the keys while it is up, their releases too
       ShowErrorBox(box, error);
@@ -246,7 +255,7 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
     timer.Sync(session.Form().Timer);
     audio.Sync();
     window.LendSurface(session);
-    if (paint()) window.Present(session.Painted(), session.Damage(), session.Scroll());
+    if (paint()) window.Show(session);
   };
 
   // A held walk key steps on its own until something happens the player

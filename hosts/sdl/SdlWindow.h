@@ -31,10 +31,13 @@ class SdlWindow {
   // than in the window's memory is copied there first.
   void Present(const Bitmap& frame);
   void Present(const Bitmap& frame, const std::vector<Rect>& rects);
-  // The same after moving the window's pixels as the paint asks.
-  void Present(const Bitmap& frame, const std::vector<Rect>& rects, const FrameScroll& scroll);
-  // Whether the window can move its own pixels now (X11, not fullscreen).
+  // What the session's last paint changed: its pixels moved and its chips
+  // drawn as it asks, then its damage.
+  void Show(const Session& session);
+  // Whether the window can move its own pixels now (X11, not fullscreen),
+  // and draw these chips itself.
   bool CanScroll();
+  bool DrawsChips(const TImageList& chips);
   // The server could not move them all: the window is to be shown whole.
   bool ScrollLost(const SDL_Event& event) const { return scroll_.Owns(event); }
   // Client area in pixels.

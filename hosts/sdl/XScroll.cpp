@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "hosts/sdl/Xlib.h"
 
@@ -14,8 +15,58 @@ struct XScroll::State {
   Window window = 0;
   GC gc = nullptr;
   Uint32 lost = 0;  // the event type that asks for the whole window
+  // The chips, one under the other, and the GCs that draw them.
+  enum class Chips { Unknown, Kept, Lacking } chips = Chips::Unknown;
+  Pixmap pixmap = 0;
+  int count = 0;
+  GC chipGc = nullptr, black = nullptr, white = nullptr;
   SDL_EventFilter previous = nullptr;
   void* previousData = nullptr;
+
+  // Puts the chips on the server, one under the other, when the window's
+  // pixels are 0xRRGGBB as the chips' are.
+  bool KeepChips(const TImageList& chips) {
+    if (!x.getWindowAttributes || !x.createImage || !x.putImage || !x.createPixmap ||
+        !x.freePixmap || !x.fillRectangle || !x.flush)
+      return false;
+    XWindowAttributes attributes{};
+    if (!x.getWindowAttributes(display, window, &attributes)) return false;
+    const Visual* visual = attributes.visual;
+    if (attributes.depth != 24 || !visual || visual->red_mask != 0xFF0000 ||
+        visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF || chips.Count() == 0)
+      return false;
+    count = chips.Count();
+    std::vector<Color> pixels;
+    pixels.reserve(static_cast<size_t>(count) * kChipSize * kChipSize);
+    for (int t = 0; t < count; ++t)
+      for (int y = 0; y < kChipSize; ++y)
+        pixels.insert(pixels.end(), chips[t].onWhite.Row(y), chips[t].onWhite.Row(y) + kChipSize);
+    XImage* image = x.createImage(display, attributes.visual, 24, ZPixmap, 0,
+                                  reinterpret_cast<char*>(pixels.data()), kChipSize,
+                                  static_cast<unsigned>(count * kChipSize), 32, 0);
+    if (!image) return false;
+    image->byte_order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
+    const bool fits = image->bits_per_pixel == 32;
+    if (fits) {
+      pixmap =
+          x.createPixmap(display, window, kChipSize, static_cast<unsigned>(count * kChipSize), 24);
+      chipGc = Gc(pixmap, 0);
+      x.putImage(display, pixmap, chipGc, image, 0, 0, 0, 0, kChipSize,
+                 static_cast<unsigned>(count * kChipSize));
+      black = Gc(window, kBlack);
+      white = Gc(window, kWhite);
+    }
+    image->data = nullptr;  // the pixels are the vector's
+    image->f.destroy_image(image);
+    return fits;
+  }
+  // Copies and fills that need no word back: the chips are always there.
+  GC Gc(Drawable on, Color foreground) {
+    XGCValues values{};
+    values.foreground = foreground;
+    values.graphics_exposures = False;
+    return x.createGc(display, on, GCForeground | GCGraphicsExposures, &values);
+  }
 
   // X's events reach SDL's filter as SDL_SYSWMEVENT: the server's word on a
   // copy is read and dropped, with everything else X sends, before the queue.
@@ -61,7 +112,35 @@ XScroll::~XScroll() {
   if (!s.gc) return;
   SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
   SDL_SetEventFilter(s.previous, s.previousData);
-  s.x.freeGc(s.display, s.gc);
+  for (GC gc : {s.gc, s.chipGc, s.black, s.white})
+    if (gc) s.x.freeGc(s.display, gc);
+  if (s.pixmap) s.x.freePixmap(s.display, s.pixmap);
+}
+
+bool XScroll::DrawsChips(const TImageList& chips) {
+  State& s = *state_;
+  if (s.chips == State::Chips::Unknown)
+    s.chips = s.gc && s.KeepChips(chips) ? State::Chips::Kept : State::Chips::Lacking;
+  return s.chips == State::Chips::Kept;
+}
+
+void XScroll::DrawChips(const std::vector<FieldCell>& cells) {
+  State& s = *state_;
+  if (s.chips != State::Chips::Kept) return;
+  for (const FieldCell& c : cells) {
+    const auto w = static_cast<unsigned>(c.at.Width()), h = static_cast<unsigned>(c.at.Height());
+    if (c.tile >= 0 && c.tile < s.count)
+      s.x.copyArea(s.display, s.pixmap, s.window, s.chipGc, 0, c.tile * kChipSize, w, h, c.at.left,
+                   c.at.top);
+    else
+      s.x.fillRectangle(s.display, s.window, c.tile < 0 ? s.black : s.white, c.at.left, c.at.top, w,
+                        h);
+  }
+}
+
+void XScroll::Flush() {
+  State& s = *state_;
+  if (s.gc) s.x.flush(s.display);
 }
 
 bool XScroll::Works() const {

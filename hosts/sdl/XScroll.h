@@ -1,12 +1,16 @@
 #pragma once
-// Moves pixels within the window on the X server, so that a step sends it
-// only the cells that changed. Where the server has no pixels to move (part
-// of the window covered or off the screen, with no compositor keeping them)
-// it says so, and the loop is asked to show the window whole again.
+// Moves pixels within the window on the X server, and draws the field's
+// chips there from a copy of them the server keeps, so that a step sends it
+// a few requests and no pixels. Where the server has no pixels to move
+// (part of the window covered or off the screen, with no compositor keeping
+// them) it says so, and the loop is asked to show the window whole again.
 #include <SDL.h>
 
 #include <memory>
+#include <vector>
 
+#include "app/Session.h"
+#include "assets/Chips.h"
 #include "platform/Bitmap.h"
 
 namespace morvask {
@@ -23,6 +27,12 @@ class XScroll {
   // The window's pixels inside area go (dx, dy); those that would leave it
   // are dropped, and those that come in are the caller's to send.
   void Move(Rect area, int dx, int dy);
+  // Whether it draws chips itself (a 24-bit true-colour window); the first
+  // call hands the server its copy of them.
+  bool DrawsChips(const TImageList& chips);
+  void DrawChips(const std::vector<FieldCell>& cells);
+  // Sends what is waiting, with no round trip.
+  void Flush();
   // An event of its own: the window is to be shown whole again.
   bool Owns(const SDL_Event& event) const;
 

@@ -14,6 +14,13 @@ struct Xlib {
   decltype(&XCreateGC) createGc = nullptr;
   decltype(&XFreeGC) freeGc = nullptr;
   decltype(&XCopyArea) copyArea = nullptr;
+  decltype(&XGetWindowAttributes) getWindowAttributes = nullptr;
+  decltype(&XCreateImage) createImage = nullptr;
+  decltype(&XPutImage) putImage = nullptr;
+  decltype(&XCreatePixmap) createPixmap = nullptr;
+  decltype(&XFreePixmap) freePixmap = nullptr;
+  decltype(&XFillRectangle) fillRectangle = nullptr;
+  decltype(&XFlush) flush = nullptr;
 
   Xlib() {
     void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
@@ -25,6 +32,13 @@ struct Xlib {
     Find(lib, createGc, "XCreateGC");
     Find(lib, freeGc, "XFreeGC");
     Find(lib, copyArea, "XCopyArea");
+    Find(lib, getWindowAttributes, "XGetWindowAttributes");
+    Find(lib, createImage, "XCreateImage");
+    Find(lib, putImage, "XPutImage");
+    Find(lib, createPixmap, "XCreatePixmap");
+    Find(lib, freePixmap, "XFreePixmap");
+    Find(lib, fillRectangle, "XFillRectangle");
+    Find(lib, flush, "XFlush");
     dlclose(lib);  // SDL keeps it loaded
   }
 
