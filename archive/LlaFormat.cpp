@@ -9,15 +9,13 @@
 #include <functional>
 
 #include "platform/GameError.h"
+#include "platform/LittleEndian.h"
 
 namespace morvask {
 namespace {
 
 int32_t LittleEndian32(const char* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-  return static_cast<int32_t>(v);
+  return static_cast<int32_t>(ReadLe32(p));
 }
 
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
@@ -46,8 +44,7 @@ const char* FindNul(const char* s, const char* end) {
 }
 
 void AppendLittleEndian32(std::string& out, int32_t value) {
-  auto v = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+  out += Le32Bytes(static_cast<uint32_t>(value));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/LittleEndian.h"
+
 namespace morvask {
 namespace {
 
@@ -18,25 +20,10 @@ namespace {
   throw std::runtime_error("a damaged soundfont: " + why);
 }
 
-uint32_t Le32(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
-
-uint16_t Le16(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<uint16_t>(b[0] | b[1] << 8);
-}
-
 void Put16(std::string& s, size_t at, size_t value) {
   if (value > 0xFFFF) Damaged("more zones than a soundfont can number");
   s[at] = static_cast<char>(value & 0xFF);
   s[at + 1] = static_cast<char>(value >> 8);
-}
-
-std::string Le32Bytes(uint32_t v) {
-  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-          static_cast<char>(v >> 24)};
 }
 
 // The preset tables' nine chunks, in the order they are written.
@@ -58,7 +45,7 @@ Tables SplitTables(std::string_view body) {
   std::array<bool, kTables> seen{};
   while (body.size() >= 8) {
     const std::string_view id = body.substr(0, 4);
-    const uint32_t size = Le32(body.data() + 4);
+    const uint32_t size = ReadLe32(body.data() + 4);
     body.remove_prefix(8);
     if (size > body.size()) Damaged("a preset table longer than its list");
     const auto t = std::find(kTableIds.begin(), kTableIds.end(), id) - kTableIds.begin();
@@ -80,8 +67,8 @@ struct Span {
 };
 Span SpanOf(const Tables& tables, Table table, size_t i, size_t field, Table under) {
   if (i + 1 >= tables.Count(table)) Damaged("a zone list without its end");
-  const size_t first = Le16(tables.Record(table, i) + field);
-  const size_t end = Le16(tables.Record(table, i + 1) + field);
+  const size_t first = ReadLe16(tables.Record(table, i) + field);
+  const size_t end = ReadLe16(tables.Record(table, i + 1) + field);
   if (first > end || end > tables.Count(under)) Damaged("zones out of order");
   return {first, end};
 }
@@ -141,9 +128,9 @@ std::vector<bool> InstrumentsOf(const Tables& in, const std::vector<bool>& prese
       const Span gens = SpanOf(in, kPbag, b, 0, kPgen);
       for (size_t g = gens.first; g < gens.end; ++g) {
         const char* gen = in.Record(kPgen, g);
-        if (Le16(gen) != kInstrumentGen) continue;
-        if (Le16(gen + 2) + size_t{1} >= used.size()) Damaged("a preset plays no instrument");
-        used[Le16(gen + 2)] = true;
+        if (ReadLe16(gen) != kInstrumentGen) continue;
+        if (ReadLe16(gen + 2) + size_t{1} >= used.size()) Damaged("a preset plays no instrument");
+        used[ReadLe16(gen + 2)] = true;
       }
     }
   }
@@ -179,7 +166,7 @@ std::string CutPresetTables(std::string_view body, const Programs& keep) {
   std::vector<bool> presets(in.Count(kPhdr) > 0 ? in.Count(kPhdr) - 1 : 0);
   for (size_t p = 0; p < presets.size(); ++p) {
     const char* header = in.Record(kPhdr, p);
-    presets[p] = keep.Has(Le16(header + kBank), Le16(header + kProgram));
+    presets[p] = keep.Has(ReadLe16(header + kBank), ReadLe16(header + kProgram));
   }
   const std::vector<bool> instruments = InstrumentsOf(in, presets);
   std::vector<size_t> newNumber(instruments.size());
@@ -189,7 +176,8 @@ std::string CutPresetTables(std::string_view body, const Programs& keep) {
   CutLevel(
       in, {kPhdr, kPbag, kPmod, kPgen, kPresetBag}, [&](size_t p) { return presets[p]; },
       [&](std::string& gen) {
-        if (Le16(gen.data()) == kInstrumentGen) Put16(gen, 2, newNumber[Le16(gen.data() + 2)]);
+        if (ReadLe16(gen.data()) == kInstrumentGen)
+          Put16(gen, 2, newNumber[ReadLe16(gen.data() + 2)]);
       },
       out);
   CutLevel(
@@ -215,7 +203,7 @@ Chunk ChunkAt(int fd, int64_t at) {
   char header[12];
   if (::pread(fd, header, sizeof header, at) != static_cast<ssize_t>(sizeof header))
     Damaged("it ends in the middle of a chunk");
-  return {at, Le32(header + 4), std::string(header, 4), std::string(header + 8, 4)};
+  return {at, ReadLe32(header + 4), std::string(header, 4), std::string(header + 8, 4)};
 }
 
 std::string ReadAt(int fd, int64_t at, size_t size) {

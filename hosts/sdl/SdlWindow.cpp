@@ -307,7 +307,7 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
       }
       case SDL_MOUSEBUTTONDOWN: {
         const TfmMain& f = session.Form();
-        const SDL_Point at = window.ToClient({event.button.x, event.button.y}, session.Frame());
+        const SDL_Point at = window.ToClient({event.button.x, event.button.y}, session.Painted());
         if (InRect(f.mmMes, f.Panel1, at.x, at.y)) handle([](TfmMain& form) { form.mmMesEnter(); });
         break;
       }
