@@ -275,15 +275,6 @@ std::vector<Rect> WindowPainter::Changes(const Look& before, const Look& now, Fo
   return changed;
 }
 
-bool WindowPainter::ShowsPictureAt(const TfmMain& form) const {
-  return last_ && last_->width == form.ClientWidth() && last_->height == form.ClientHeight() &&
-         SameRect(last_->picture, PictureArea(form));
-}
-
-void WindowPainter::PictureShown(const TfmMain& form) {
-  if (ShowsPictureAt(form)) last_->pictureVersion = form.imgField.Picture.Version();
-}
-
 std::vector<Rect> WindowPainter::Paint(const TfmMain& form, FontEngine& fonts, Bitmap& frame) {
   Look now = LookOf(form, fonts);
   std::vector<Rect> changed;

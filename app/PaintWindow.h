@@ -12,8 +12,7 @@ namespace morvask {
 // The whole client area as the window shows it.
 Bitmap PaintWindow(const TfmMain& form, FontEngine& fonts);
 
-// Whether the window paints anything over the field's picture, which then
-// cannot be kept in the window's own pixels.
+// Whether the window paints anything over the field's picture.
 bool PaintsOverPicture(const TfmMain& form, FontEngine& fonts);
 
 // Keeps a frame of the window up to date: each paint redraws only where a
@@ -27,11 +26,6 @@ class WindowPainter {
   std::vector<Rect> Paint(const TfmMain& form, FontEngine& fonts, Bitmap& frame);
   // The frame no longer holds what was painted: the next paint is whole.
   void Forget() { last_.reset(); }
-  // Whether the last paint left the field's picture where, and as large as,
-  // it is now; then PictureShown takes its pixels as shown there already
-  // (put there by other means) and the next paint leaves them alone.
-  bool ShowsPictureAt(const TfmMain& form) const;
-  void PictureShown(const TfmMain& form);
 
  private:
   // What the controls showed at the last paint.

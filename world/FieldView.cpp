@@ -112,24 +112,11 @@ void TfmMain::DrawField() {
   if (picture.Width() != imgField.Width || picture.Height() != imgField.Height)
     picture = Bitmap(imgField.Width, imgField.Height, kButtonFace);
   fieldLook_ = LookNow();
-  const bool oneToOne =
-      fieldLook_->view.Width() == kViewWidth && fieldLook_->view.Height() == kViewHeight;
-  fieldPutOff_ = putOffField_ && oneToOne;
-  if (fieldPutOff_)
-    picture.Touch();
-  else
-    DrawLook(picture, *fieldLook_);
+  DrawLook(picture, *fieldLook_);
   fieldVersion_ = picture.Version();
 }
 
-void TfmMain::SettleField() {
-  if (!FieldPutOff()) return;
-  DrawLook(imgField.Picture, *fieldLook_);
-  fieldPutOff_ = false;
-  fieldVersion_ = imgField.Picture.Version();
-}
-
-const FieldLook* TfmMain::PictureLook() const {
+const FieldLook* TfmMain::FieldShown() const {
   return fieldLook_ && imgField.Picture.Version() == fieldVersion_ ? &*fieldLook_ : nullptr;
 }
 
