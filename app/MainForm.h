@@ -194,7 +194,6 @@ class TfmMain {
   void DrawViewInto(Bitmap& canvas, int left, int top, const FieldLook& look) const;
   void DrawCellsInto(Bitmap& canvas, int left, int top, const FieldLook& look) const;
   void DrawFieldCell(Bitmap& canvas, int left, int top, const FieldLook& look, int i, int j) const;
-  int32_t CellTile(int i, int j) const;
   void RollCredits();
   FontEngine& Fonts();
 

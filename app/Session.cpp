@@ -149,7 +149,8 @@ Session::Errors Session::Resize(int width, int height) {
 
 bool Session::Paint(FontEngine& fonts) {
   paintError_.clear();
-  const bool canLive = PictureCanLiveInFrame(fonts);
+  const bool paintedOver = PaintsOverPicture(*form_, fonts);
+  const bool canLive = PictureCanLiveInFrame(paintedOver);
   if (!canLive) TakeBackPicture();
   try {
     damage_ = painter_.Paint(*form_, fonts, frame_);
@@ -157,7 +158,7 @@ bool Session::Paint(FontEngine& fonts) {
     paintError_ = "out of memory: the window is too large to paint";
     return false;
   }
-  NoteField(fonts);
+  NoteField(paintedOver);
   // The frame's top rows hold the picture's pixels now: the picture moves in.
   Bitmap& picture = form_->imgField.Picture;
   if (canLive && !PictureLivesInFrame())
@@ -167,13 +168,13 @@ bool Session::Paint(FontEngine& fonts) {
 
 // The picture at the top of the window, across its whole width, and nothing
 // else painted over it.
-bool Session::PictureCanLiveInFrame(FontEngine& fonts) const {
+bool Session::PictureCanLiveInFrame(bool paintedOver) const {
   const TImage& field = form_->imgField;
   const Bitmap& picture = field.Picture;
   return field.Left == 0 && field.Top == 0 && !picture.Empty() &&
          picture.Width() == form_->ClientWidth() && picture.Height() <= form_->ClientHeight() &&
          frame_.Width() == form_->ClientWidth() && frame_.Height() == form_->ClientHeight() &&
-         !PaintsOverPicture(*form_, fonts);
+         !paintedOver;
 }
 
 bool Session::PictureLivesInFrame() const {
@@ -187,7 +188,7 @@ void Session::TakeBackPicture() {
   if (PictureLivesInFrame()) picture = Bitmap(picture);
 }
 
-void Session::NoteField(FontEngine& fonts) {
+void Session::NoteField(bool paintedOver) {
   field_.reset();
   const FieldLook* look = form_->FieldShown();
   if (!look) return;
@@ -196,9 +197,7 @@ void Session::NoteField(FontEngine& fonts) {
                   image.Left + look->view.right, image.Top + look->view.bottom};
   const bool oneToOne = view.Width() == FieldLook::kColumns * kChipSize &&
                         view.Height() == FieldLook::kRows * kChipSize;
-  if (!oneToOne || !Inside(view, {0, 0, frame_.Width(), frame_.Height()}) ||
-      PaintsOverPicture(*form_, fonts))
-    return;
+  if (!oneToOne || !Inside(view, {0, 0, frame_.Width(), frame_.Height()}) || paintedOver) return;
   field_ = FieldInFrame{*look, view};
 }
 

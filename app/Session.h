@@ -57,7 +57,7 @@ class Session {
   // one key, button or stick from another (0: the key itself); a stick
   // turned another way presses its new way from the same source. A tap is
   // one step, on its release; a walk key held down walks on by itself.
-  Errors KeyDown(int key, int source = 0);
+  Errors KeyDown(int key, int source = 0);  // runs nothing yet; a hold begins
   Errors KeyUp(int key, int source = 0);
   // Milliseconds until something falls due (the game's timer, a held key's
   // next step): 0 for now, -1 for nothing until the next input.
@@ -95,8 +95,8 @@ class Session {
   Errors Step(int key);
   // The game's timer restarts its count when the game sets it.
   void FollowTimer();
-  void NoteField(FontEngine& fonts);
-  bool PictureCanLiveInFrame(FontEngine& fonts) const;
+  void NoteField(bool paintedOver);
+  bool PictureCanLiveInFrame(bool paintedOver) const;
   bool PictureLivesInFrame() const;
   void TakeBackPicture();
 

@@ -194,7 +194,7 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
           window.ToggleFullscreen();
           window.ShowWhole(session);
         }
-        if (in.held) show(session.KeyDown(in.held, in.source));
+        if (in.held) session.KeyDown(in.held, in.source);  // runs nothing: a hold begins
         // A pad pulled out mid-walk never lets its key go.
         if (event.type == SDL_CONTROLLERDEVICEREMOVED) session.KeysLost();
         if (in.key) show(session.KeyUp(in.key, in.source));

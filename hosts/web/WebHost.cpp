@@ -53,7 +53,8 @@ void WebHost::Start() {
 }
 
 void WebHost::KeyDown(int key, int source) {
-  Show(session_->KeyDown(key, source));
+  session_->KeyDown(key, source);  // runs nothing: a hold begins
+  Schedule();
 }
 
 void WebHost::KeyUp(int key, int source) {
