@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/TestStart.h"
@@ -213,5 +214,36 @@ class TfmMain {
   std::unique_ptr<FontEngine> ownFonts_;
   std::optional<TestStart> testStart_;
 };
+
+// The controls the window paints, bottom to top, those of the client area
+// before the panel's: scaling and painting go through this one list, so a
+// new control is its member, its place in CreateControls and a line here.
+struct PaintedControl {
+  std::variant<TLabel TfmMain::*, TStaticText TfmMain::*, TBevel TfmMain::*, TMemo TfmMain::*>
+      member;
+  bool onPanel;  // placed inside Panel1, else in the client area
+};
+inline constexpr std::array<PaintedControl, 12> kPaintedControls{{
+    {&TfmMain::lbLogo1, false},
+    {&TfmMain::lbLogo2, false},
+    {&TfmMain::Bevel2, false},
+    {&TfmMain::Label1, true},
+    {&TfmMain::Label3, true},
+    {&TfmMain::Label5, true},
+    {&TfmMain::lbHP, true},
+    {&TfmMain::lbLV, true},
+    {&TfmMain::lbEXP, true},
+    {&TfmMain::Bevel1, true},
+    {&TfmMain::stWeapon, true},
+    {&TfmMain::mmMes, true},
+}};
+
+// Calls f(control, onPanel) for each painted control of form (const or
+// not), in paint order.
+template <class Form, class F>
+void ForEachPaintedControl(Form& form, F&& f) {
+  for (const PaintedControl& c : kPaintedControls)
+    std::visit([&](auto member) { f(form.*member, c.onPanel); }, c.member);
+}
 
 }  // namespace morvask

@@ -1,6 +1,7 @@
 #pragma once
 // The window's picture, drawn from its controls.
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "app/MainForm.h"
@@ -29,18 +30,14 @@ class WindowPainter {
 
  private:
   // What the controls showed at the last paint.
+  using Control = std::variant<TLabel, TBevel, TMemo>;
   struct Look {
     int width = 0, height = 0;
     Rect picture;
     uint64_t pictureVersion = 0;
     Rect restart;  // the line that says Space starts again, empty when not shown
-    TLabel lbLogo1, lbLogo2;
-    TBevel Bevel2;
     TPanel Panel1;
-    TLabel Label1, Label3, Label5, lbHP, lbLV, lbEXP;
-    TBevel Bevel1;
-    TStaticText stWeapon;
-    TMemo mmMes;
+    std::vector<Control> controls;  // as the list of painted controls has them
   };
   static Look LookOf(const TfmMain& form, FontEngine& fonts);
   static std::vector<Rect> Changes(const Look& before, const Look& now, FontEngine& fonts);
