@@ -85,9 +85,11 @@ void TfmMain::DrawFieldCell(Bitmap& canvas, int left, int top, const FieldLook& 
     ilChips.DrawOnWhite(canvas, x, y, t);
 }
 
-// The tile of the view's cell (i, j); the hero's own cell shows chip 0.
+// The tile of the view's cell (i, j); the hero's own cell shows him on the
+// ground he stands on.
 int32_t TfmMain::CellTile(int i, int j) const {
-  return (i == 7 && j == 6) ? 0 : TileAt(AddWrap(PlayerX, i - 7), AddWrap(PlayerY, j - 6));
+  const int32_t t = TileAt(AddWrap(PlayerX, i - 7), AddWrap(PlayerY, j - 6));
+  return (i == 7 && j == 6) ? TImageList::HeroOn(t) : t;
 }
 
 FieldLook TfmMain::LookNow() const {
@@ -100,7 +102,6 @@ FieldLook TfmMain::LookNow() const {
   for (int j = 0; j < kViewRows; ++j)
     for (int i = 0; i < kViewColumns; ++i) {
       const int32_t t = CellTile(i, j);
-      // Every index without a picture draws the same white.
       look.tiles[j * kViewColumns + i] = t < 0 ? -1 : std::min(t, ilChips.Count());
     }
   return look;
