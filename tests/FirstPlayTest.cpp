@@ -88,6 +88,7 @@ struct Figures {
   std::string failure;
   int deaths = 0, steps = 0, battles = 0, lines = 0;
   std::map<std::string, int> bossLevels;  // the level each boss was first met at
+  std::map<int, int> training;            // battles fought to earn each advised level
   double seconds = 0, longestStretch = 0;
   double Minutes() const { return seconds / 60; }
 };
@@ -316,6 +317,7 @@ class FirstPlayer {
       if (Form().Level >= g.level) return;
       if (Form().EncounterTable.Empty()) Fail("no battles here to earn a level in");
       training_ = true;
+      const size_t before = player_.battles.size();
       for (int n = 0; Form().Level < g.level; ++n) {
         if (n > kMaxTrainSteps) Fail("the level never comes");
         if (2 * Form().Hp < Form().MaxHp) Rest();
@@ -332,6 +334,7 @@ class FirstPlayer {
         lastTrain_ = key;
         Step(key);
       }
+      figures_.training[g.level] += static_cast<int>(player_.battles.size() - before);
     } catch (const Restart&) {
     }
     training_ = false;
@@ -448,6 +451,17 @@ TEST(FirstPlayTest, APlayerWhoFollowsTheWordsFinishesFairly) {
   EXPECT_GE(battles / 20, 35);
   EXPECT_LE(battles / 20, 60);
   EXPECT_LE(deaths, 1);
+  std::set<int> advised;
+  for (const Goal& g : goals)
+    if (g.kind == Goal::Kind::kTrain) advised.insert(g.level);
+  for (int level : advised) {
+    const auto [low, high] = range([&](const Figures& f) {
+      const auto it = f.training.find(level);
+      return it == f.training.end() ? 0.0 : double(it->second);
+    });
+    Print("battles to earn level " + std::to_string(level) + " where advised", Range(low, high),
+          "-");
+  }
   // Each boss is met within a level of the one its advisor names.
   for (const test::Boss& boss : test::kBosses) {
     const auto [low, high] = range([&](const Figures& f) {
