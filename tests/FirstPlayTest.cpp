@@ -12,6 +12,10 @@
 // before. Being stuck is the longest stretch of that time without a new line
 // or a level gained, leaving out the time spent earning a level where advice
 // said to: a player doing that knows what to do.
+//
+// FIRST_PLAY_LOG=1 prints each battle, each map reached and each long stretch
+// without news; FIRST_PLAY_ROUTE=SEED prints that seed's play as a route file
+// (tests/fixtures/bundled/route.txt is seed 8's).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,7 +91,7 @@ struct Figures {
   bool finished = false;
   std::string failure;
   int deaths = 0, steps = 0, battles = 0, lines = 0;
-  std::map<std::string, int> bossLevels;  // the level each boss was first met at
+  std::map<std::string, int> bossLevels;  // the level each enemy was first met at
   std::map<int, int> training;            // battles fought to earn each advised level
   double seconds = 0, longestStretch = 0;
   double Minutes() const { return seconds / 60; }
