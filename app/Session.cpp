@@ -38,8 +38,8 @@ std::string ErrorBoxText(const std::exception& error) {
   return WithErrorBoxPeriod(error.what());
 }
 
-Session::Session(const StartOptions& options, int dpi)
-    : form_(std::make_unique<TfmMain>(options)), clock_(SteadyMs) {
+Session::Session(const StartOptions& options, int dpi, WarningSink warn)
+    : form_(std::make_unique<TfmMain>(options, std::move(warn))), clock_(SteadyMs) {
   if (dpi != 96) form_->ScaleBy(dpi, 96);
   Handle([](TfmMain& form) { form.FormResize(); });
   // Test-play begins at once, where the author asked.

@@ -42,8 +42,9 @@ class Session {
   using Clock = std::function<uint64_t()>;
 
   // Creates the window as the toolkit shows it: the client area, then a
-  // first resize. Raises what the window's creation raises.
-  explicit Session(const StartOptions& options, int dpi = 96);
+  // first resize. Raises what the window's creation raises. Warnings go to
+  // warn, or to stderr.
+  explicit Session(const StartOptions& options, int dpi = 96, WarningSink warn = {});
 
   TfmMain& Form() { return *form_; }
   const TfmMain& Form() const { return *form_; }

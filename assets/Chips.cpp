@@ -73,12 +73,36 @@ Chip ReadChip(std::string_view text, const Palette& palette) {
   return chip;
 }
 
+// An index without a picture: every pixel masked, white on a new bitmap.
+Chip NoPicture() {
+  return {Bitmap(kChipSize, kChipSize, kBlack),
+          std::vector<uint8_t>(kChipSize * kChipSize, 1),
+          {},
+          false,
+          Bitmap(kChipSize, kChipSize)};
+}
+
+// The hero drawn over the ground as a cell shows it, one whole picture, so
+// that a host that keeps the chips draws his cell like any other.
+Chip HeroOver(const Chip& hero, const Bitmap& ground) {
+  Chip chip{ground, std::vector<uint8_t>(kChipSize * kChipSize, 0), {}, true, ground};
+  chip.picture.DrawSpans(hero.picture, hero.opaque, 0, 0);
+  for (int y = 0; y < kChipSize; ++y) chip.opaque.push_back({y, 0, kChipSize});
+  chip.onWhite = chip.picture;
+  return chip;
+}
+
 }  // namespace
 
 TImageList TImageList::GameChips() {
   TImageList list;
   auto palette = ReadPalette(kChipPalette);
   for (auto text : kChipTexts) list.chips_.push_back(ReadChip(text, palette));
+  if (list.Count() > kMapChips) throw std::logic_error("a look reaches chips 0 to 31 only");
+  while (list.Count() < kMapChips) list.chips_.push_back(NoPicture());
+  for (int ground = 0; ground < kMapChips; ++ground)
+    list.chips_.push_back(HeroOver(list.chips_[0], list.chips_[ground].onWhite));
+  list.chips_.push_back(HeroOver(list.chips_[0], Bitmap(kChipSize, kChipSize, kBlack)));
   return list;
 }
 

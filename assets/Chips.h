@@ -8,6 +8,15 @@
 namespace morvask {
 
 inline constexpr int kChipSize = 32;
+// A look byte b shows chip b − 96, so no look reaches past chip 31; the
+// game's chips run from 0 to kLastChip, the rest have no picture.
+inline constexpr int kMapChips = 32;
+inline constexpr int kLastChip = 30;
+// The chips that draw walls (stone, mountain, water): a door or a lever drawn
+// with one of them looks like the wall it stands in.
+constexpr bool IsWallChip(int32_t chip) {
+  return chip >= 8 && chip <= 10;
+}
 
 struct Chip {
   Bitmap picture;
@@ -22,7 +31,13 @@ class TImageList {
   // The game's chips, read from the embedded text art.
   static TImageList GameChips();
 
+  // Every picture: the kMapChips chips a map can show, then the hero on each.
   int Count() const { return static_cast<int>(chips_.size()); }
+  // The picture of the hero standing on chip ground: his masked pixels show
+  // it, or black where the ground is outside the map (ground < 0).
+  static int HeroOn(int32_t ground) {
+    return kMapChips + (ground < 0 || ground >= kMapChips ? kMapChips : ground);
+  }
   const Chip& operator[](int index) const { return chips_[index]; }
   // Draws chip index through its mask; an index without a picture draws
   // nothing.

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/MainForm.h"
+#include "app/Session.h"
 
 namespace morvask {
 namespace {
@@ -37,22 +37,10 @@ class DataFolder {
       std::filesystem::temp_directory_path() / ("morvask-game-fuzz-" + std::to_string(::getpid()));
 };
 
-// A handler as the hosts run it: an error ends it, then its posted
-// messages run, and the game goes on.
-void Handle(TfmMain& form, int key) {
-  auto run = [](auto&& body) {
-    try {
-      body();
-    } catch (const std::exception&) {
-    }
-  };
-  if (key == 0 && !form.Timer.Enabled()) return;
-  run([&] { key ? form.FormKeyUp(key) : form.TimerTimer(); });
-  while (!form.PostedMessages().empty()) {
-    auto message = std::move(form.PostedMessages().front());
-    form.PostedMessages().pop_front();
-    run(message);
-  }
+// A key's release or a tick of the timer, as every host runs it.
+void Handle(Session& session, int key) {
+  if (key == 0 && !session.Form().Timer.Enabled()) return;
+  session.Handle([key](TfmMain& f) { key ? f.FormKeyUp(key) : f.TimerTimer(); });
 }
 
 }  // namespace
@@ -70,12 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              static_cast<std::streamsize>(size - 1 - keys));
   const auto cwd = std::filesystem::current_path();
   try {
-    TfmMain form(StartOptions{folder, 1}, [](const std::string&) {});
+    Session session(StartOptions{folder, 1}, 96, [](const std::string&) {});
     // A small window: the same drawing at a fraction of the pixels (a battle
     // picture is the field's size), and one font engine for every run.
-    form.UseFonts(fonts);
-    form.SetClientSize(kClientWidth, kClientHeight);
-    for (size_t i = 0; i < keys; ++i) Handle(form, kKeys[data[1 + i] % std::size(kKeys)]);
+    session.Form().UseFonts(fonts);
+    session.Form().SetClientSize(kClientWidth, kClientHeight);
+    for (size_t i = 0; i < keys; ++i) Handle(session, kKeys[data[1 + i] % std::size(kKeys)]);
   } catch (const std::exception&) {
     // A start that fails ends the program with its error; nothing to play.
   }

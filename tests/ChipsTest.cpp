@@ -8,20 +8,47 @@
 namespace morvask {
 namespace {
 
-TEST(Chips, TwentyOneChipsWithTheirMaskedPixelCounts) {
+int Masked(const Chip& chip) {
+  return std::accumulate(chip.mask.begin(), chip.mask.end(), 0);
+}
+
+// Only the hero and the house let what is below show; the rest of the chips
+// a map can show are whole, up to the last, and past it no look has one.
+TEST(Chips, EveryLookHasItsChipAndTheHeroStandsOnEach) {
   auto chips = TImageList::GameChips();
-  ASSERT_EQ(chips.Count(), 21);
-  const std::map<int, int> masked = {{0, 16}, {2, 147}, {11, 8}, {12, 8},
-                                     {13, 3}, {14, 3},  {15, 3}};
-  for (int i = 0; i < chips.Count(); ++i) {
+  ASSERT_EQ(chips.Count(), 2 * kMapChips + 1);
+  for (int corner : {0, 31, 32 * 31, 32 * 32 - 1})  // the knight, his ground around him
+    EXPECT_EQ(chips[0].mask[corner], 1) << corner;
+  EXPECT_EQ(Masked(chips[2]), 147);  // the house's dark walls
+  for (int i = 1; i <= kLastChip; ++i) {
+    if (i != 2) {
+      EXPECT_EQ(Masked(chips[i]), 0) << "chip " << i;
+    }
+  }
+  for (int i = kLastChip + 1; i < kMapChips; ++i) {
+    EXPECT_EQ(Masked(chips[i]), 32 * 32) << "chip " << i;
+    EXPECT_EQ(chips[i].onWhite, Bitmap(kChipSize, kChipSize)) << "chip " << i;
+  }
+  for (int i = 0; i < kMapChips; ++i) {
     const Chip& chip = chips[i];
-    int count = std::accumulate(chip.mask.begin(), chip.mask.end(), 0);
-    EXPECT_EQ(count, masked.contains(i) ? masked.at(i) : 0) << "chip " << i;
     for (size_t p = 0; p < chip.mask.size(); ++p) {
       if (chip.mask[p]) {
         EXPECT_EQ(chip.picture.Pixels()[p], kBlack) << "chip " << i;
       }
     }
+  }
+  // The hero on each ground, and on black outside the map: his own pixels
+  // over the ground as a cell shows it.
+  for (int ground : {-1, 0, 1, 3, 6, 8, kLastChip + 1}) {
+    const Chip& on = chips[TImageList::HeroOn(ground)];
+    ASSERT_EQ(Masked(on), 0) << ground;
+    const Bitmap under = ground < 0 ? Bitmap(kChipSize, kChipSize, kBlack) : chips[ground].onWhite;
+    for (int y = 0; y < kChipSize; ++y)
+      for (int x = 0; x < kChipSize; ++x)
+        EXPECT_EQ(on.picture.Pixel(x, y), chips[0].mask[y * kChipSize + x]
+                                              ? under.Pixel(x, y)
+                                              : chips[0].picture.Pixel(x, y))
+            << ground << " at " << x << "," << y;
   }
 }
 
@@ -45,7 +72,8 @@ TEST(Chips, MaskedPixelsKeepTheDestination) {
     }
   }
   Bitmap before = canvas;
-  chips.Draw(canvas, 0, 0, 21);  // no picture: nothing drawn, no error
+  chips.Draw(canvas, 0, 0, kLastChip + 1);  // no picture: nothing drawn, no error
+  chips.Draw(canvas, 0, 0, chips.Count());
   chips.Draw(canvas, 0, 0, -1);
   EXPECT_EQ(canvas, before);
 }

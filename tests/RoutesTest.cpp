@@ -13,15 +13,15 @@ namespace {
 
 using Entries = std::map<std::string, std::string>;  // UTF-8 name and text
 
-// A village with a door to a cave; in the cave a rock door (drawn unlike
-// the stone around it) before the Ending, and a ladder back up.
+// A village with a door to a cave; in the cave a rock door before the
+// Ending, and a ladder back up.
 Entries Finishable() {
   return {
       {"Enemy.txt", "スライム=m,5,3,1,2\n"},
       {"Map1.txt", "hhhhhhh\nhSaaaDh\nhhhhhhh\n"},
       {"Map1Def.txt", "DefX=2\nDefY=1\nS=l,Mes,\"ひがし に どうくつ\"\nD=e,Jump,Cave,1,1\n"},
       {"Cave.txt", "hhhhhhh\nhaaGaEh\nhUhhhhh\n"},
-      {"CaveDef.txt", "DefX=1\nDefY=1\nG=i,Change,,,a\nE=g,Ending\nU=f,Jump,Map1,4,1\n"},
+      {"CaveDef.txt", "DefX=1\nDefY=1\nG=z,Change,,,a\nE=g,Ending\nU=f,Jump,Map1,4,1\n"},
   };
 }
 
@@ -54,7 +54,7 @@ TEST_F(RoutesTest, EachSpoiledRouteIsNamedWithItsEntryAndLine) {
   };
   const std::vector<Case> cases = {
       {"no ending at all",
-       {{"CaveDef.txt", "DefX=1\nDefY=1\nG=i,Change,,,a\nE=g,Mes,Bye\nU=f,Jump,Map1,4,1\n"}},
+       {{"CaveDef.txt", "DefX=1\nDefY=1\nG=z,Change,,,a\nE=g,Mes,Bye\nU=f,Jump,Map1,4,1\n"}},
        "Map1Def.txt: no event says \"Ending\""},
       {"ending walled in",
        {{"Cave.txt", "hhhhhhh\nhaaGhEh\nhUhhhhh\n"}},
@@ -87,10 +87,13 @@ TEST_F(RoutesTest, EachSpoiledRouteIsNamedWithItsEntryAndLine) {
       {"an event behind walls",
        {{"Cave.txt", "hhhhhhh\nhaaGaEh\nhUhhhWh\nhhhhhhh\n"},
         {"CaveDef.txt",
-         "DefX=1\nDefY=1\nG=i,Change,,,a\nE=g,Ending\nU=f,Jump,Map1,4,1\nW=l,Mes,Hi\n"}},
+         "DefX=1\nDefY=1\nG=z,Change,,,a\nE=g,Ending\nU=f,Jump,Map1,4,1\nW=l,Mes,Hi\n"}},
        "CaveDef.txt:6: the event of \"W\" at (5, 2) never runs"},
       {"a door drawn like its wall",
        {{"CaveDef.txt", "DefX=1\nDefY=1\nG=h,Change,,,a\nE=g,Ending\nU=f,Jump,Map1,4,1\n"}},
+       "CaveDef.txt:3: \"G\" at (3, 1) opens the way (\"Change\") but is drawn like the walls"},
+      {"a door drawn as a mountain among stone",
+       {{"CaveDef.txt", "DefX=1\nDefY=1\nG=i,Change,,,a\nE=g,Ending\nU=f,Jump,Map1,4,1\n"}},
        "CaveDef.txt:3: \"G\" at (3, 1) opens the way (\"Change\") but is drawn like the walls"},
       {"a hint naming a cell without a message",
        {{"CaveDef.txt",
@@ -100,7 +103,7 @@ TEST_F(RoutesTest, EachSpoiledRouteIsNamedWithItsEntryAndLine) {
        {{"Map1Def.txt", "DefX=2\nDefY=1\nS=l,Buki,3,こんぼう2\nD=e,Jump,Cave,1,1\n"},
         {"Cave.txt", "hhhhhhh\nhaaGaEh\nhUWhhhh\n"},
         {"CaveDef.txt",
-         "DefX=1\nDefY=1\nG=i,Change,,,a\nE=g,Ending\nU=f,Jump,Map1,4,1\nW=l,Buki,7,つるぎ\n"}},
+         "DefX=1\nDefY=1\nG=z,Change,,,a\nE=g,Ending\nU=f,Jump,Map1,4,1\nW=l,Buki,7,つるぎ\n"}},
        "Map1Def.txt:3: the reward \"Buki,3,こんぼう2\" is given again when \"Map1\" is entered "
        "again, after the stronger \"Buki,7,つるぎ\" (CaveDef.txt:6)"},
   };

@@ -88,7 +88,8 @@ void TfmMain::DrawFieldCell(Bitmap& canvas, int left, int top, const FieldLook& 
 }
 
 // Each view row's map row is looked up once, and each defined byte's look
-// once per view: TileAt's answers, for 195 cells at every step.
+// once per view: TileAt's answers, for 195 cells at every step. The hero's
+// own cell shows him on the ground he stands on.
 FieldLook TfmMain::LookNow() const {
   FieldLook look;
   look.left = AddWrap(PlayerX, -7);
@@ -105,9 +106,7 @@ FieldLook TfmMain::LookNow() const {
     for (int i = 0; i < kViewColumns; ++i) {
       const int32_t x = AddWrap(look.left, i);
       int32_t t = -1;
-      if (i == 7 && j == 6) {
-        t = 0;  // the hero
-      } else if (row && x >= 0 && x < static_cast<int32_t>(row->size())) {
+      if (row && x >= 0 && x < static_cast<int32_t>(row->size())) {
         const auto c = static_cast<unsigned char>((*row)[x]);
         if (const auto plain = PlainChip(c)) {
           t = *plain;
@@ -117,6 +116,7 @@ FieldLook TfmMain::LookNow() const {
           t = defined[c];
         }
       }
+      if (i == 7 && j == 6) t = TImageList::HeroOn(t);
       // Every index without a picture draws the same white.
       look.tiles[j * kViewColumns + i] = t < 0 ? -1 : std::min(t, chips);
     }

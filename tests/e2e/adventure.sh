@@ -17,7 +17,7 @@ expect_eq "$rc" 1 "exit status with warnings"
 [[ $out == 'Map1Def.txt:3: the message "two" ends at a blank'* ]] || fail "warning line: $out"
 
 "$BUILD/morvask-atlas" "$data" "$work/atlas" >/dev/null
-for map in Map1 Field Cave CaveDeep Town Wasteland Castle Hall; do
+for map in Map1 Field Cave CaveDeep Shore Town Wasteland Castle Castle2 Hall; do
   [[ -s "$work/atlas/$map.png" ]] || fail "atlas: no $map.png"
   grep -q "<section id=\"$map\">" "$work/atlas/index.html" || fail "atlas: $map not on the page"
 done

@@ -17,8 +17,8 @@ using test::TempDir;
 class FieldViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_.Write("Morvask.dat", test::ArchiveBytes({{"Map1.txt", "abc\nuv`"},
-                                                  {"Map1Def.txt", "DefX=0\nDefY=0\n`=`"}}));
+    dir_.Write("Morvask.dat", test::ArchiveBytes({{"Map1.txt", "abc\nNu`"},
+                                                  {"Map1Def.txt", "DefX=0\nDefY=0\n`=`\nN=\x7f"}}));
   }
   // Runs a script and returns the snapped field picture.
   Bitmap Snap(const std::string& script) {
@@ -50,10 +50,12 @@ TEST_F(FieldViewTest, ViewAroundTheHeroAtTheMapsLeftEdge) {
   ASSERT_EQ(field.Height(), 416);
   for (int x : {0, 100, 223})
     for (int y : {0, 200, 415}) EXPECT_EQ(field.Pixel(x, y), kBlack) << x << "," << y;
-  EXPECT_EQ(Block(field, 224, 192), ChipOnWhite(0));  // the hero
+  EXPECT_EQ(Block(field, 224, 192), ChipOnWhite(TImageList::HeroOn(1)));  // on the grass
+  EXPECT_NE(ChipOnWhite(TImageList::HeroOn(1)), ChipOnWhite(0));
   EXPECT_EQ(Block(field, 256, 192), ChipOnWhite(2));  // "b" right of the hero
   EXPECT_EQ(Block(field, 288, 192), ChipOnWhite(3));
-  EXPECT_EQ(Block(field, 224, 224), Bitmap(32, 32, kWhite));  // "u" has no picture
+  EXPECT_EQ(Block(field, 224, 224), Bitmap(32, 32, kWhite));  // chip 31 has no picture
+  EXPECT_EQ(Block(field, 256, 224), ChipOnWhite(21));         // "u", the signpost
   EXPECT_EQ(Block(field, 288, 224), ChipOnWhite(0));          // a look of chip 0
   EXPECT_EQ(Block(field, 320, 192), Bitmap(32, 32, kBlack));  // past the row's end
   EXPECT_EQ(Block(field, 224, 160), Bitmap(32, 32, kBlack));  // above the map

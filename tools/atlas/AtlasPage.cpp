@@ -7,11 +7,37 @@
 namespace morvask {
 namespace {
 
-constexpr std::array<const char*, 21> kChipNames{
-    "hero",       "grass",        "house (village)", "brick wall", "wasteland",    "cave mouth",
-    "ladder",     "castle tower", "stone block",     "mountain",   "water",        "woman",
-    "old man",    "green slime",  "blue slime",      "red slime",  "green dragon", "blue dragon",
-    "red dragon", "winged demon", "robed figure"};
+constexpr std::array<const char*, kLastChip + 1> kChipNames{"hero",
+                                                            "grass",
+                                                            "house (village)",
+                                                            "brick floor",
+                                                            "wasteland",
+                                                            "cave mouth",
+                                                            "ladder",
+                                                            "castle tower",
+                                                            "stone block",
+                                                            "mountain",
+                                                            "water",
+                                                            "woman",
+                                                            "old man",
+                                                            "green slime",
+                                                            "blue slime",
+                                                            "red slime",
+                                                            "green dragon",
+                                                            "blue dragon",
+                                                            "red dragon",
+                                                            "winged demon",
+                                                            "robed figure",
+                                                            "signpost",
+                                                            "lever",
+                                                            "lever (pulled)",
+                                                            "wooden door",
+                                                            "stone door",
+                                                            "rock door",
+                                                            "stairs",
+                                                            "spring",
+                                                            "woman on the floor",
+                                                            "old man in the cave"};
 
 std::string Html(std::string_view utf8) {
   std::string out;
@@ -55,7 +81,7 @@ std::string Look(const Definition& d) {
   if (!d.Look()) return "none";
   const int chip = *d.Look();
   std::string letter = Text(d.value.substr(0, 1));
-  if (chip < 1 || chip > 20) return "<span class=bad>" + letter + ": no chip</span>";
+  if (chip < 1 || chip > kLastChip) return "<span class=bad>" + letter + ": no chip</span>";
   return ChipImage(chip) + " " + letter;
 }
 

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   const Adventure adventure(archive);
   const TImageList chips = TImageList::GameChips();
   FontEngine fonts;
-  for (int chip = 0; chip < chips.Count(); ++chip) {
+  for (int chip = 0; chip <= kLastChip; ++chip) {
     Bitmap picture(kChipSize, kChipSize);
     chips.Draw(picture, 0, 0, chip);
     auto& s = files.Add(files.Chips(), out / "chips" / (std::to_string(chip) + ".png"));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "assets/Chips.h"
 #include "platform/DataFile.h"
 #include "text/Encoding.h"
 #include "tools/check/ContentChecker.h"
@@ -13,7 +14,6 @@
 namespace morvask::content {
 namespace {
 
-constexpr int kLastChip = 20;
 constexpr int kMaxEncodingLines = 3;  // bad lines named per entry
 
 // Whole text valid UTF-8 with at least one multi-byte character.
@@ -63,7 +63,8 @@ int ColumnIn(std::string_view line, size_t byte) {
 
 std::string WhyNoChip(int chip) {
   if (chip == 0) return "chip 0 is the hero";
-  return "no chip " + std::to_string(chip) + "; the chips are 1 (\"a\") to 20 (\"t\")";
+  return "no chip " + std::to_string(chip) + "; the chips are 1 (\"a\") to " +
+         std::to_string(kLastChip) + " (\"" + static_cast<char>(kLastChip + 96) + "\")";
 }
 
 std::vector<ContentWarning> Checker::Run() {

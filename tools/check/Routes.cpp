@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "assets/Chips.h"
 #include "text/Encoding.h"
 #include "tools/check/RouteMap.h"
 
@@ -202,12 +203,12 @@ class Router {
         if (d.IsEntry() || !Opens(d) || Walkable(*d.Look())) continue;
         if (hints.count(FoldKey(d.key))) continue;
         if (auto cell = WallLikeCell(*map, d))
-          Warn(
-              *map, d.line,
-              Q(d.key) + " at " + Cell(cell->x, cell->y) +
-                  " opens the way (\"Change\") but is drawn like the walls around it: draw it "
-                  "unlike them, or let a message on this map speak of it and add the line \"hint " +
-                  SjisToUtf8(d.key) + " SPEAKER\" (SPEAKER: the cell whose message tells of it)");
+          Warn(*map, d.line,
+               Q(d.key) + " at " + Cell(cell->x, cell->y) +
+                   " opens the way (\"Change\") but is drawn like the walls around it: draw it "
+                   "as a door (\"x\", \"y\", \"z\") or a lever (\"v\"), or let a message on this "
+                   "map speak of it and add the line \"hint " +
+                   SjisToUtf8(d.key) + " SPEAKER\" (SPEAKER: the cell whose message tells of it)");
       }
     }
   }
@@ -225,17 +226,19 @@ class Router {
     return false;
   }
 
-  // The first cell holding the event that looks like its wall: its blocking
-  // neighbours all show its chip, or, standing free, its chip is the map's
-  // own blocking ground.
+  // The first cell holding the event that looks like a wall: drawn as one
+  // (stone, mountain, water), or its blocking neighbours all show its chip,
+  // or, standing free, its chip is the map's own blocking ground.
   std::optional<Pos> WallLikeCell(const Map& map, const Definition& d) const {
     const int chip = *d.Look();
+    const bool wall = IsWallChip(chip);
     bool usedAsGround = false;
     for (const auto& row : map.rows.Items())
       usedAsGround = usedAsGround || row.find(static_cast<char>(chip + 96)) != Bytes::npos;
     for (int32_t y = 0; y < map.rows.Count(); ++y)
       for (int32_t x = 0; x < static_cast<int32_t>(map.rows[y].size()); ++x) {
         if (DefinitionAt(map, static_cast<unsigned char>(map.rows[y][x])) != &d) continue;
+        if (wall) return Pos{x, y};
         int blocking = 0, same = 0;
         for (const Pos& s : kSteps) {
           if (!map.Inside(x + s.x, y + s.y)) continue;
