@@ -3,6 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
+WIN_BUILD ?= build-windows
 FUZZ_SECONDS ?= 60
 FUZZERS = archive text game content notes midi soundfont sound soundname facememo cmdline script
 JOBS ?= $(shell nproc)
@@ -15,7 +16,7 @@ SHELL := bash
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build play install uninstall check check-asan fuzz fuzz-build bench format clean \
-	web web-serve
+	web web-serve windows check-windows
 
 all: build
 
@@ -79,6 +80,25 @@ web: build
 		-DNATIVE_BUILD=$(abspath $(BUILD)) -DWEB_DATA:PATH=$(web_data) >/dev/null; fi
 	@$(web_env) cmake --build $(WEB_BUILD) -j $(JOBS) $(quiet)
 
+# The game for Windows in $(WIN_BUILD), cross-compiled with MinGW-w64 over
+# libraries built from Debian's sources (scripts/windows-deps, once), packaged
+# as $(WIN_BUILD)/Morvask-VERSION-win64.zip with the desktop build's data
+# folder, or the one DATA names.
+win_data = $(abspath $(or $(DATA),$(BUILD)/Morvask))
+windows: build
+	@scripts/windows-deps $(WIN_BUILD)
+	@if ! grep -qxF 'WINDOWS_DATA:PATH=$(win_data)' $(WIN_BUILD)/CMakeCache.txt 2>/dev/null; then \
+		cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake \
+		-DMORVASK_WINDOWS_DEPS=$(abspath $(WIN_BUILD))/deps -DCMAKE_BUILD_TYPE=Release \
+		-DNATIVE_BUILD=$(abspath $(BUILD)) -DWINDOWS_DATA:PATH=$(win_data) >/dev/null; fi
+	@cmake --build $(WIN_BUILD) -j $(JOBS) $(quiet)
+
+# The Windows build's tests under Wine: the core's unit tests and the
+# package's programs.
+check-windows: windows
+	@cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_tests $(quiet)
+	ctest --test-dir $(WIN_BUILD) --output-on-failure -j 2
+
 # The page on http://127.0.0.1:8021/ (WEB_PORT).
 WEB_PORT ?= 8021
 web-serve: web
@@ -109,4 +129,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WIN_BUILD)

@@ -1,17 +1,22 @@
 // morvask-web-prep: what the web build takes from the desktop's libraries.
 //   cp932-table OUT.cpp   glibc's CP932 as tables for the browser's decoder
+//   cp932-encode OUT.cpp  glibc's CP932 for each character it can write, for
+//                         the Windows build's encoder
 //   sound IN OUT          a sound file (MIDI included) as the game's mixer
-//                         hears it: 44.1 kHz stereo, as OGG/Vorbis (OUT.ogg)
-//                         or 16-bit WAV
+//                         hears it: 44.1 kHz stereo, as OGG/Vorbis (OUT.ogg),
+//                         16-bit FLAC (OUT.flac) or 16-bit WAV
 #include <fcntl.h>
+#include <iconv.h>
 #include <sndfile.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/web/shim/Cp932.h"
@@ -54,6 +59,40 @@ int WriteTable(const std::string& path) {
   return out.good() ? 0 : 1;
 }
 
+// The bytes glibc writes for c, if it writes any.
+std::optional<unsigned> Cp932Of(char32_t c) {
+  iconv_t cd = iconv_open("CP932", "UTF-32LE");
+  char32_t in = c;
+  char out[4];
+  char* inp = reinterpret_cast<char*>(&in);
+  char* outp = out;
+  size_t inLeft = sizeof in, outLeft = sizeof out;
+  const size_t done = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+  iconv_close(cd);
+  const size_t n = sizeof out - outLeft;
+  if (done == static_cast<size_t>(-1) || n == 0 || n > 2) return std::nullopt;
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(out[i]); };
+  return n == 1 ? byte(0) : byte(0) << 8 | byte(1);
+}
+
+int WriteEncodeTable(const std::string& path) {
+  std::ofstream out(path);
+  out << "// Made by morvask-web-prep from glibc's CP932.\n"
+         "#include \"Cp932Encode.h\"\n\nnamespace morvask::windows {\n\n"
+         "const uint32_t kCp932Encode[] = {";
+  size_t count = 0;
+  for (char32_t c = 0; c < 0x10000; ++c) {
+    if (c >= 0xD800 && c < 0xE000) continue;
+    if (auto bytes = Cp932Of(c)) {
+      out << (uint32_t{c} << 16 | *bytes) << "u,";
+      ++count;
+    }
+  }
+  out << "};\nconst size_t kCp932EncodeSize = " << count
+      << ";\n\n}  // namespace morvask::windows\n";
+  return out.good() ? 0 : 1;
+}
+
 struct SndfileCloser {
   void operator()(SNDFILE* f) const { sf_close(f); }
 };
@@ -66,11 +105,14 @@ int WriteSound(const std::string& in, const std::string& out) {
     return 1;
   }
   auto source = sound.Decode(std::move(fd));
-  const bool ogg = out.size() > 4 && out.substr(out.size() - 4) == ".ogg";
+  const auto ends = [&](std::string_view tail) { return out.ends_with(tail); };
+  const bool ogg = ends(".ogg");
   SF_INFO info{};
   info.samplerate = morvask::kMixRate;
   info.channels = 2;
-  info.format = ogg ? SF_FORMAT_OGG | SF_FORMAT_VORBIS : SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  info.format = ogg             ? SF_FORMAT_OGG | SF_FORMAT_VORBIS
+                : ends(".flac") ? SF_FORMAT_FLAC | SF_FORMAT_PCM_16
+                                : SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(out.c_str(), SFM_WRITE, &info));
   if (!file) {
     std::cerr << out << ": " << sf_strerror(nullptr) << "\n";
@@ -94,11 +136,13 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
     if (args.size() == 2 && args[0] == "cp932-table") return WriteTable(args[1]);
+    if (args.size() == 2 && args[0] == "cp932-encode") return WriteEncodeTable(args[1]);
     if (args.size() == 3 && args[0] == "sound") return WriteSound(args[1], args[2]);
   } catch (const std::exception& e) {
     std::cerr << "morvask-web-prep: " << e.what() << "\n";
     return 1;
   }
-  std::cerr << "usage: morvask-web-prep cp932-table OUT.cpp | sound IN OUT.ogg|OUT.wav\n";
+  std::cerr << "usage: morvask-web-prep cp932-table|cp932-encode OUT.cpp\n"
+               "       morvask-web-prep sound IN OUT.ogg|OUT.flac|OUT.wav\n";
   return 2;
 }

@@ -1,0 +1,53 @@
+# Lays out the package in OUT/NAME and zips it into OUT/NAME.zip.
+# Usage: cmake -DOUT=dir -DNAME=name -DDATA=dir -DHERE=hosts/windows -DDEPS=dir
+#              -DPREP=morvask-web-prep -DPROGRAMS=a.exe;b.exe -P Zip.cmake
+set(stage ${OUT}/${NAME})
+file(REMOVE_RECURSE ${stage})
+file(MAKE_DIRECTORY ${stage}/fonts ${stage}/licences)
+file(COPY ${PROGRAMS} DESTINATION ${stage})
+if(NOT EXISTS ${DATA}/Morvask.dat)
+  message(WARNING "${DATA} holds no Morvask.dat: the game will say so")
+endif()
+file(COPY ${DATA}/ DESTINATION ${stage}/Morvask)
+
+# Windows has no synthesizer for the game: each MIDI file is rendered here,
+# by the desktop's, with the same soundfont, and kept under its own name as
+# 16-bit FLAC, which the game plays by its content.
+file(GLOB_RECURSE data_files LIST_DIRECTORIES false ${stage}/Morvask/*)
+foreach(path ${data_files})
+  file(READ ${path} magic LIMIT 4 HEX)
+  if(magic STREQUAL "4d546864")  # "MThd"
+    execute_process(COMMAND ${PREP} sound ${path} ${path}.flac RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${path}: the song could not be rendered")
+    endif()
+    file(RENAME ${path}.flac ${path})
+  endif()
+endforeach()
+
+# The faces the Linux game draws with, from their Debian packages.
+file(COPY /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf
+          /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
+          /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf DESTINATION ${stage}/fonts)
+
+# The licences: the faces, the soundfont the songs were rendered with, the
+# libraries built into the programs (from their Debian sources) and the
+# compiler's run-time libraries.
+foreach(package fonts-ipafont-gothic fonts-dejavu-core timgm6mb-soundfont gcc-mingw-w64-base
+                mingw-w64-common libz-mingw-w64)
+  configure_file(/usr/share/doc/${package}/copyright ${stage}/licences/${package}.txt COPYONLY)
+endforeach()
+file(GLOB library_licences ${DEPS}/licences/*.txt)
+file(COPY ${library_licences} DESTINATION ${stage}/licences)
+
+# How to play, with Windows line ends for Notepad.
+file(READ ${HERE}/HowToPlay.txt text)
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE ${stage}/How\ to\ play.txt "${text}")
+
+file(REMOVE ${OUT}/${NAME}.zip)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${OUT}/${NAME}.zip --format=zip ${NAME}
+                WORKING_DIRECTORY ${OUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${NAME}.zip could not be written")
+endif()
