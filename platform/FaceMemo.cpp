@@ -78,7 +78,7 @@ std::string ReadMemo(const std::string& path) {
 
 // An absolute path, or empty: a relative one would lead wherever the game
 // runs, which is its data folder.
-std::string AbsoluteEnv(const char* name) {
+[[maybe_unused]] std::string AbsoluteEnv(const char* name) {
   std::string value = Env(name);
   return value.starts_with('/') ? value : "";
 }

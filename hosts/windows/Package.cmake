@@ -9,9 +9,10 @@ add_custom_command(OUTPUT ${PACKAGE_ZIP}
   COMMAND ${CMAKE_COMMAND} -DOUT=${PROJECT_BINARY_DIR} -DNAME=${PACKAGE_NAME}
           -DDATA=${WINDOWS_DATA} -DHERE=${CMAKE_CURRENT_LIST_DIR} -DDEPS=${WINDOWS_DEPS}
           -DPREP=${NATIVE_BUILD}/morvask-web-prep
-          "-DPROGRAMS=$<TARGET_FILE:morvask>;$<TARGET_FILE:lla>;$<TARGET_FILE:morvask-script>;$<TARGET_FILE:morvask-atlas>"
+          "-DPROGRAMS=$<TARGET_FILE:morvask>,$<TARGET_FILE:lla>,$<TARGET_FILE:morvask-script>,$<TARGET_FILE:morvask-atlas>"
           -P ${CMAKE_CURRENT_LIST_DIR}/Zip.cmake
   DEPENDS morvask lla morvask-script morvask-atlas ${package_data}
           ${CMAKE_CURRENT_LIST_DIR}/Zip.cmake ${CMAKE_CURRENT_LIST_DIR}/HowToPlay.txt
-  COMMENT "The package ${PACKAGE_NAME}.zip")
+          ${PROJECT_SOURCE_DIR}/hosts/web/Faces.py ${NATIVE_BUILD}/morvask-web-prep
+  COMMENT "The package ${PACKAGE_NAME}.zip" VERBATIM)
 add_custom_target(package ALL DEPENDS ${PACKAGE_ZIP})

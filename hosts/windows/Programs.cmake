@@ -17,7 +17,8 @@ morvask_top(morvask_sdl WITH_SDL)
 # A window program: no console opens with it. SDL2main gives main its
 # arguments as UTF-8.
 add_executable(morvask WIN32 ${SDL_DIR}/Main.cpp)
-target_link_libraries(morvask PRIVATE win::sdl2main morvask_sdl)
+# MinGW's own main calls SDL2main's WinMain: it goes first.
+target_link_libraries(morvask PRIVATE mingw32 win::sdl2main morvask_sdl)
 morvask_top(morvask WITH_SDL)
 set_target_properties(morvask PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 
@@ -56,6 +57,12 @@ target_link_libraries(morvask-script PRIVATE morvask_core)
 # The tests' helper: a sound file as the game's mixer hears it.
 windows_tool(morvask-web-prep ${PROJECT_SOURCE_DIR}/hosts/web/native/WebPrep.cpp)
 target_link_libraries(morvask-web-prep PRIVATE morvask_core)
+
+# The benchmark's yardstick: a bare SDL window, built as the game is.
+add_executable(minimal-sdl WIN32 EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/bench/sdl/MinimalSdl.cpp)
+target_link_libraries(minimal-sdl PRIVATE mingw32 win::sdl2main win::sdl2)
+morvask_warnings(minimal-sdl)
+set_target_properties(minimal-sdl PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 
 include(hosts/windows/Tests.cmake)
 include(hosts/windows/Package.cmake)

@@ -23,7 +23,9 @@ include_directories(BEFORE SYSTEM ${WIN_SHIM} ${PROJECT_SOURCE_DIR}/hosts/web/sh
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 # One file each, with no MinGW DLLs beside it; files opened in binary mode
 # unless they ask otherwise, as on Linux.
-add_link_options(-static -static-libgcc -static-libstdc++ -s
+# What nothing calls is left out.
+add_compile_options(-ffunction-sections -fdata-sections)
+add_link_options(-static -static-libgcc -static-libstdc++ -s -Wl,--gc-sections
                  /usr/${MINGW_TRIPLE}/lib/binmode.o)
 
 function(windows_library name file)
@@ -45,7 +47,7 @@ windows_library(win::sdl2main libSDL2main.a ${WINDOWS_DEPS}/include/SDL2)
 set_target_properties(win::sndfile PROPERTIES INTERFACE_LINK_LIBRARIES
   "win::flac;win::vorbisenc;win::vorbis;win::opus;win::ogg")
 set_target_properties(win::flac PROPERTIES INTERFACE_COMPILE_DEFINITIONS FLAC__NO_DLL)
-set_target_properties(win::png PROPERTIES INTERFACE_LINK_LIBRARIES z)
+set_target_properties(win::png win::freetype PROPERTIES INTERFACE_LINK_LIBRARIES z)
 set_target_properties(win::sdl2 PROPERTIES INTERFACE_LINK_LIBRARIES
   "setupapi;imm32;version;winmm;ole32;oleaut32;uuid;gdi32;cfgmgr32;shell32;user32;advapi32")
 
@@ -68,6 +70,7 @@ add_custom_command(OUTPUT ${CP932_ENCODE}
   DEPENDS ${NATIVE_BUILD}/morvask-web-prep COMMENT "CP932 encoding table for Windows")
 file(GLOB WIN_SHIM_SOURCES CONFIGURE_DEPENDS ${WIN_SHIM}/*.cpp)
 add_library(windows_shims STATIC ${WIN_SHIM_SOURCES} ${PROJECT_SOURCE_DIR}/hosts/web/shim/Cp932.cpp
+            ${PROJECT_SOURCE_DIR}/hosts/web/shim/Fontconfig.cpp
             ${NATIVE_BUILD}/generated/web/Cp932Table.cpp ${CP932_ENCODE})
 target_include_directories(windows_shims PRIVATE ${PROJECT_SOURCE_DIR} ${WIN_SHIM})
 morvask_warnings(windows_shims)

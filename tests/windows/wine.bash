@@ -6,7 +6,7 @@
 # WIN_BUILD is the Windows build folder.
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
-export WINEDEBUG=-all
+export WINEDEBUG=-all LANG=C.UTF-8
 # No Mono and no Gecko: Wine would offer to download them.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 

@@ -1,10 +1,13 @@
-// morvask-web-prep: what the web build takes from the desktop's libraries.
+// morvask-web-prep: what the web build and the Windows package take from the
+// desktop's libraries.
 //   cp932-table OUT.cpp   glibc's CP932 as tables for the browser's decoder
 //   cp932-encode OUT.cpp  glibc's CP932 for each character it can write, for
 //                         the Windows build's encoder
 //   sound IN OUT          a sound file (MIDI included) as the game's mixer
 //                         hears it: 44.1 kHz stereo, as OGG/Vorbis (OUT.ogg),
 //                         16-bit FLAC (OUT.flac) or 16-bit WAV
+//   lossless IN OUT       a 16-bit PCM file as FLAC, sample for sample (the
+//                         Windows package's sounds); exit 3 when it is not one
 #include <fcntl.h>
 #include <iconv.h>
 #include <sndfile.h>
@@ -120,6 +123,8 @@ int WriteSound(const std::string& in, const std::string& out) {
   }
   double quality = 0.2;  // Vorbis quality (0 to 1): near 64 kbit/s, enough for the small soundfont
   if (ogg) sf_command(file.get(), SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
+  double smallest = 1.0;  // FLAC: the strongest compression
+  if (ends(".flac")) sf_command(file.get(), SFC_SET_COMPRESSION_LEVEL, &smallest, sizeof smallest);
   std::vector<float> block(2 * 4096);
   for (int64_t left = source->Length(); left > 0;) {
     const int frames = static_cast<int>(std::min<int64_t>(left, 4096));
@@ -132,17 +137,41 @@ int WriteSound(const std::string& in, const std::string& out) {
 
 }  // namespace
 
+// A 16-bit PCM file, the same samples as FLAC: 0 when written, 3 when the
+// file is not one (and OUT is not written).
+int WriteLossless(const std::string& in, const std::string& out) {
+  SF_INFO info{};
+  std::unique_ptr<SNDFILE, SndfileCloser> source(sf_open(in.c_str(), SFM_READ, &info));
+  if (!source || (info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_PCM_16 ||
+      (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC || info.channels > 8)
+    return 3;
+  info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(out.c_str(), SFM_WRITE, &info));
+  if (!file) {
+    std::cerr << out << ": " << sf_strerror(nullptr) << "\n";
+    return 1;
+  }
+  double smallest = 1.0;
+  sf_command(file.get(), SFC_SET_COMPRESSION_LEVEL, &smallest, sizeof smallest);
+  std::vector<int> block(static_cast<size_t>(info.channels) * 4096);
+  for (sf_count_t n; (n = sf_readf_int(source.get(), block.data(), 4096)) > 0;)
+    if (sf_writef_int(file.get(), block.data(), n) != n) return 1;
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   try {
     if (args.size() == 2 && args[0] == "cp932-table") return WriteTable(args[1]);
     if (args.size() == 2 && args[0] == "cp932-encode") return WriteEncodeTable(args[1]);
     if (args.size() == 3 && args[0] == "sound") return WriteSound(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "lossless") return WriteLossless(args[1], args[2]);
   } catch (const std::exception& e) {
     std::cerr << "morvask-web-prep: " << e.what() << "\n";
     return 1;
   }
   std::cerr << "usage: morvask-web-prep cp932-table|cp932-encode OUT.cpp\n"
-               "       morvask-web-prep sound IN OUT.ogg|OUT.flac|OUT.wav\n";
+               "       morvask-web-prep sound IN OUT.ogg|OUT.flac|OUT.wav\n"
+               "       morvask-web-prep lossless IN.wav OUT.flac\n";
   return 2;
 }

@@ -6,9 +6,21 @@
 
 namespace morvask {
 
-Audio RenderSong(const Song&, const std::string&) {
+namespace {
+
+[[noreturn]] void NoSynthesizer() {
   throw std::runtime_error(
       "rendering a note list to WAV needs the synthesizer of the Linux build's lla");
+}
+
+}  // namespace
+
+Audio RenderSong(const Song&, const std::string&) {
+  NoSynthesizer();
+}
+
+void WriteWav(const Audio&, const std::string&) {
+  NoSynthesizer();
 }
 
 }  // namespace morvask
