@@ -220,8 +220,8 @@ void FaceMemo::Write() const {
   const std::u8string name = target.filename().u8string();
   // Nameless until whole, then renamed over the old memo: never written
   // through a link someone left in the folder.
-  UniqueFd folder(::open(std::string(parent.begin(), parent.end()).c_str(),
-                         O_PATH | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd folder(
+      ::open(std::string(parent.begin(), parent.end()).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   std::ostringstream out;
   out << stamp_;
   for (const Entry& e : entries_)

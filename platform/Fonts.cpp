@@ -291,7 +291,9 @@ struct FontEngine::Impl {
     return face;
   }
 
-  static int Advance(FT_GlyphSlot slot) { return static_cast<int>((slot->advance.x + 32) >> 6); }
+  static int Advance(FT_GlyphSlot slot) {
+    return static_cast<int>((slot->advance.x + 32) >> 6);
+  }
 
   // Measuring needs no picture: a size tried while fitting a text is only
   // loaded, and drawn only if it is kept.

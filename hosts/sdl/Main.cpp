@@ -51,7 +51,8 @@ int Answer(const CommandLine& line) {
 // is the data folder when that could be entered.
 std::string TriedArchive() {
   std::error_code ec;
-  const std::u8string path = (std::filesystem::current_path(ec) / app_texts::kArchiveName).u8string();
+  const std::u8string path =
+      (std::filesystem::current_path(ec) / app_texts::kArchiveName).u8string();
   return std::string(path.begin(), path.end());
 }
 

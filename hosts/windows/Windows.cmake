@@ -16,9 +16,11 @@ endif()
 
 set(WIN_SHIM ${PROJECT_SOURCE_DIR}/hosts/windows/shim)
 # Every file sees the POSIX calls (Posix.h) and the shim's headers before
-# MinGW's. 64-bit offsets, and no min/max macros from windows.h.
+# MinGW's. 64-bit offsets, M_PI as glibc has it, and no min/max macros from
+# windows.h.
 add_compile_options("SHELL:-include ${WIN_SHIM}/Posix.h")
-add_compile_definitions(_FILE_OFFSET_BITS=64 NOMINMAX WIN32_LEAN_AND_MEAN UNICODE _UNICODE)
+add_compile_definitions(_FILE_OFFSET_BITS=64 NOMINMAX WIN32_LEAN_AND_MEAN UNICODE _UNICODE
+                        _USE_MATH_DEFINES)
 include_directories(BEFORE SYSTEM ${WIN_SHIM} ${PROJECT_SOURCE_DIR}/hosts/web/shim)
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 # One file each, with no MinGW DLLs beside it; files opened in binary mode

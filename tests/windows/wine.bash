@@ -10,10 +10,16 @@ export WINEDEBUG=-all LANG=C.UTF-8
 # No Mono and no Gecko: Wine would offer to download them.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 
+# The copy links the prefix's files (700 MB of Windows DLLs Wine never
+# writes) and copies those it writes: its registry.
 wine_prefix() {
   export WINEPREFIX="$1/prefix"
-  [[ -d "$WIN_BUILD/wine" ]] || { echo "no Wine prefix in $WIN_BUILD/wine" >&2; return 1; }
-  cp -a "$WIN_BUILD/wine" "$WINEPREFIX"
+  [[ -f "$WIN_BUILD/wine/.made-by" ]] || { echo "no Wine prefix in $WIN_BUILD/wine" >&2; return 1; }
+  cp -al "$WIN_BUILD/wine" "$WINEPREFIX"
+  local reg
+  for reg in "$WINEPREFIX"/*.reg; do
+    cp --remove-destination "$WIN_BUILD/wine/${reg##*/}" "$reg"
+  done
 }
 
 wine() {

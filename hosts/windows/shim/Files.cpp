@@ -250,6 +250,10 @@ int symlink(const char* target, const char* path) {
   return 0;
 }
 
+int mkfifo(const char*, mode_t) {
+  return Fail(EOPNOTSUPP);
+}
+
 int chmod(const char* path, mode_t mode) {
   const std::wstring wide = Resolve(AT_FDCWD, path);
   const DWORD a = wide.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide.c_str());

@@ -107,6 +107,7 @@ int renameat(int fromFolder, const char* from, int toFolder, const char* to);
 int link(const char* from, const char* to);
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags);
 int symlink(const char* target, const char* path);
+int mkfifo(const char* path, mode_t mode);  // Windows has none: always fails
 int chmod(const char* path, mode_t mode);
 int fchmod(int fd, mode_t mode);
 int fsync(int fd);
