@@ -24,12 +24,18 @@ wine "$game_dir/morvask.exe" 2>"$work/game.err" &
 game=$!
 wait_windows_window "$work/game.err"
 box=$id
-import -window "$box" "$work/box.png" || fail "no picture of the box"
+# Mapped is not yet drawn: the icon comes with the box's first frame.
+icon() { import -window "$box" "$work/box.png" && (($(count "$work/box.png" 32x32+24+24 E81123) > 300)); }
+eventually "no stop icon in the box" icon
+[[ -z "${KEEP_SHOTS:-}" ]] || cp "$work/box.png" "$KEEP_SHOTS/"
 geometry=$(xwininfo -id "$box")
 w=$(awk '/^ *Width:/ {print $2}' <<<"$geometry")
 h=$(awk '/^ *Height:/ {print $2}' <<<"$geometry")
 ((w >= 200 && w < 1024 && h >= 100 && h < 300)) || fail "a box of ${w}x$h"
-(($(count "$work/box.png" 32x32+24+24 E81123) > 300)) || fail "no stop icon in the box"
+# Ink where the message goes: the text drawn with the bundled faces.
+ink=$(convert "$work/box.png" -crop "$((w - 92))x$((h - 84))+68+20" +repage -format %c histogram:info:- |
+  awk 'toupper(substr($3, 1, 7)) != "#FFFFFF" {n += $1} END {print n + 0}')
+((ink > 300)) || fail "$ink pixels of text in the box"
 timeout 20 xdotool windowfocus --sync "$box" || fail "cannot focus the box"
 xdotool key Return
 rc=0

@@ -31,7 +31,8 @@ wait_windows_window "$work/game.err"
 shows "$work/title.png" || fail "the window does not show the title as Linux does (see $work)"
 timeout 20 xdotool windowfocus --sync "$id" || fail "cannot focus window $id"
 for k in $keys; do
-  xdotool key "${k^}"
+  [[ $k == space ]] || k=${k^}  # the X key names: space, Right, Down
+  xdotool key "$k"
   sleep 0.3
 done
 shows "$work/walk.png" ||
