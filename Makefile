@@ -57,11 +57,21 @@ uninstall:
 		-P cmake/Uninstall.cmake
 
 # Every test, then the unit tests and the hostile-input scripts once more
-# under the sanitizers, then each fuzzer for a short smoke run.
-check: build web
-	ctest --test-dir $(BUILD) --output-on-failure -j 2
-	$(MAKE) --no-print-directory check-asan
-	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
+# under the sanitizers, then each fuzzer for a short smoke run. The Windows
+# build and its tests under Wine run beside them on one core (the fuzzers and
+# the window tests leave one mostly idle); their output follows at the end.
+check: build
+	@mkdir -p $(WIN_BUILD)
+	@$(MAKE) --no-print-directory check-windows JOBS=1 >$(WIN_BUILD)/check.log 2>&1 & windows=$$!; \
+	status=0; \
+	$(MAKE) --no-print-directory web || status=1; \
+	ctest --test-dir $(BUILD) --output-on-failure -j 2 || status=1; \
+	$(MAKE) --no-print-directory check-asan || status=1; \
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10 || status=1; \
+	wait $$windows || status=1; \
+	echo "make check-windows (the Windows build and its tests under Wine):"; \
+	cat $(WIN_BUILD)/check.log; \
+	exit $$status
 
 check-asan: deps
 	@$(call configure,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DMORVASK_SANITIZE=ON)
@@ -124,6 +134,9 @@ bench: build
 	bench/music-memory.sh $(BUILD)
 	$(MAKE) --no-print-directory web
 	bench/web.sh $(BUILD) $(WEB_BUILD)
+	$(MAKE) --no-print-directory windows
+	@cmake --build $(WIN_BUILD) -j $(JOBS) --target minimal-sdl $(quiet)
+	bench/windows.sh $(BUILD) $(WIN_BUILD)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -26,7 +26,8 @@ import collections, sys, zipfile
 parts = collections.Counter()
 for i in zipfile.ZipFile(sys.argv[1]).infolist():
     where = i.filename.split("/")
-    parts["programs" if len(where) == 2 and where[1].endswith(".exe") else where[1] or "."] += i.compress_size
+    if where[1]:
+        parts["programs" if len(where) == 2 and where[1].endswith(".exe") else where[1]] += i.compress_size
 print("  in the zip: " + ", ".join(f"{k} {v / 1e6:.2f} MB" for k, v in parts.most_common()))
 PY
 
