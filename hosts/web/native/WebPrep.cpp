@@ -81,7 +81,7 @@ std::optional<unsigned> Cp932Of(char32_t c) {
 int WriteEncodeTable(const std::string& path) {
   std::ofstream out(path);
   out << "// Made by morvask-web-prep from glibc's CP932.\n"
-         "#include \"Cp932Encode.h\"\n\nnamespace morvask::windows {\n\n"
+         "#include \"hosts/windows/shim/Cp932Encode.h\"\n\nnamespace morvask::windows {\n\n"
          "const uint32_t kCp932Encode[] = {";
   size_t count = 0;
   for (char32_t c = 0; c < 0x10000; ++c) {

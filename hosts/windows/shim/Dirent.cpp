@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "Win32.h"
+#include "hosts/windows/shim/Win32.h"
 
 using namespace morvask::windows;
 

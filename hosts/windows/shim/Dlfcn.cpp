@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "Win32.h"
+#include "hosts/windows/shim/Win32.h"
 
 using namespace morvask::windows;
 

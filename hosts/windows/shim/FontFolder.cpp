@@ -1,6 +1,6 @@
 // The package's faces, in "fonts" beside the program.
-#include "Win32.h"
 #include "hosts/web/shim/Faces.h"
+#include "hosts/windows/shim/Win32.h"
 
 namespace morvask::web {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "Cp932Encode.h"
 #include "hosts/web/shim/Cp932.h"
+#include "hosts/windows/shim/Cp932Encode.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "Win32.h"
+#include "hosts/windows/shim/Win32.h"
 
 namespace morvask::windows {
 namespace {
