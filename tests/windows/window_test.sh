@@ -1,10 +1,12 @@
 # morvask.exe under Wine, unzipped into a folder named in Japanese with
 # spaces: its window shows the title, and after Space and a walk its picture
 # is pixel for pixel what morvask-script's snap-window draws on Linux with
-# the same keys. The face note goes under %LOCALAPPDATA%\Morvask; nothing is
-# written into the data folder.
+# the same keys. F11 covers the screen and gives the window back. The face
+# note goes under %LOCALAPPDATA%\Morvask; nothing is written into the data
+# folder.
 source "$SOURCE/tests/e2e/common.bash"
 source "$SOURCE/scripts/xvfb.bash"
+source "$SOURCE/tests/e2e/xwindow.bash"
 source "$(dirname "$0")/wine.bash"
 source "$(dirname "$0")/package.bash"
 xvfb=
@@ -38,8 +40,15 @@ done
 shows "$work/walk.png" ||
   fail "after $keys the window differs from snap-window in $(compare -metric AE "$work/shown.png" "$work/walk.png" null: 2>&1) pixels"
 
+sized() { [[ $(window_size) == "$1" ]]; }
+xdotool key F11
+eventually "F11 did not cover the screen: $(window_size)" sized 1024x768
+xdotool key F11
+eventually "F11 again did not give the window back: $(window_size)" sized \
+  "$(identify -format %wx%h "$work/walk.png")"
+
 after=$(cd "$game_dir/Morvask" && find . -type f -exec md5sum {} + | sort)
 expect_eq "$after" "$before" "the data folder after a game"
 memo=$(ls "$WINEPREFIX"/drive_c/users/*/AppData/Local/Morvask/faces 2>/dev/null | head -1)
 [[ -n "$memo" ]] || fail "no face note under %LOCALAPPDATA%\\Morvask"
-echo "window: the title and the walk ($keys) as on Linux; face note in $memo"
+echo "window: the title and the walk ($keys) as on Linux, fullscreen and back; face note in $memo"

@@ -7,6 +7,8 @@
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 export WINEDEBUG=-all LANG=C.UTF-8
+# A silent working sound device, as for the Linux window tests.
+export SDL_AUDIODRIVER=dummy
 # No Mono and no Gecko: Wine would offer to download them.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 
