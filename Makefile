@@ -15,7 +15,7 @@ SHELL := bash
 .SHELLFLAGS := -o pipefail -c
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build play install uninstall check check-asan fuzz fuzz-build bench format clean \
+.PHONY: all deps build play install uninstall test check check-asan fuzz fuzz-build bench format clean \
 	web web-serve windows check-windows
 
 all: build
@@ -56,6 +56,10 @@ uninstall:
 	@$(destdir) DESTDIR="$$d" cmake -DPREFIX="$(PREFIX)" -DRECORDS=$(BUILD)/installed \
 		-P cmake/Uninstall.cmake
 
+# The loop of a change: the native build's unit and end-to-end tests.
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j 2 -L 'unit|e2e'
+
 # Every test, then the unit tests and the hostile-input scripts once more
 # under the sanitizers, then each fuzzer for a short smoke run. The Windows
 # build and its tests under Wine run beside them on one core (the fuzzers and
@@ -75,8 +79,9 @@ check: build
 
 check-asan: deps
 	@$(call configure,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DMORVASK_SANITIZE=ON)
-	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target morvask_tests morvask_sdl_tests morvask_web_tests morvask-script lla $(quiet)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j 2 -L 'unit|hostile'
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target morvask_tests morvask_sdl_tests morvask_web_tests \
+		morvask_script_tests morvask-script lla $(quiet)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j 2 -L 'unit|hostile|e2e-script'
 
 # The game for browsers in $(WEB_BUILD): Debian's emscripten over libraries
 # built from Debian's sources (scripts/web-deps, once), the desktop build's

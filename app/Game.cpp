@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 #include "app/Texts.h"
 #include "platform/Int32.h"
+#include "world/Tiles.h"
 
 namespace morvask {
 
@@ -34,7 +35,7 @@ void TfmMain::WalkBy(int dx, int dy) {
   mmMes.Lines.Clear();
   const bool ran = EventAt(PlayerX, PlayerY);
   const int32_t t = TileAt(PlayerX, PlayerY);
-  if (t <= 0 || t > 7) {
+  if (!Walkable(t)) {
     PlayerX = oldX;
     PlayerY = oldY;
     // Put back on a map the event jumped to, the hero may stand nowhere.

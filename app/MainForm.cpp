@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <type_traits>
 
 #include "app/Texts.h"
 #include "text/Encoding.h"
@@ -124,19 +125,16 @@ void TfmMain::SetClientSize(int width, int height) {
 
 void TfmMain::ScaleBy(int num, int den) {
   auto scale = [&](int v) { return v * num / den; };
-  for (TControl* c :
-       std::initializer_list<TControl*>{&lbLogo1, &lbLogo2, &Label1, &Label3, &Label5, &lbHP, &lbLV,
-                                        &lbEXP, &Bevel1, &stWeapon, &mmMes}) {
-    c->Left = scale(c->Left);
-    c->Top = scale(c->Top);
-    c->Width = scale(c->Width);
-    c->Height = scale(c->Height);
-  }
-  for (TLabel* l : {&lbLogo1, &lbLogo2, &Label1, &Label3, &Label5, &lbHP, &lbLV, &lbEXP,
-                    static_cast<TLabel*>(&stWeapon)})
-    l->Font.height = scale(l->Font.height);
-  mmMes.Font.height = scale(mmMes.Font.height);
-  mmMes.LineHeight = scale(mmMes.LineHeight);
+  ForEachPaintedControl(*this, [&](auto& c, bool) {
+    c.Left = scale(c.Left);
+    c.Top = scale(c.Top);
+    c.Width = scale(c.Width);
+    c.Height = scale(c.Height);
+    using Control = std::decay_t<decltype(c)>;
+    if constexpr (std::is_base_of_v<TLabel, Control> || std::is_same_v<Control, TMemo>)
+      c.Font.height = scale(c.Font.height);
+    if constexpr (std::is_same_v<Control, TMemo>) c.LineHeight = scale(c.LineHeight);
+  });
   frameWidth_ = scale(frameWidth_);
   panelHeight_ = scale(panelHeight_);
   SetClientSize(scale(clientWidth_), scale(clientHeight_));

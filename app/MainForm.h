@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/TestStart.h"
@@ -102,18 +103,10 @@ class TfmMain {
   bool EventAt(int32_t x, int32_t y);
   bool RunEvent(const Bytes& key);
   void DrawField();
-  // A host that moves the window's pixels itself puts the field's drawing
-  // off while walking: a step then costs the cells whose tile changed, which
-  // it draws with DrawFieldCell, not the whole view. SettleField draws what
-  // was put off, for whoever wants the picture's pixels.
-  void PutOffFieldDrawing(bool on) { putOffField_ = on; }
-  void SettleField();
-  // What the picture shows, or will once settled, while nothing else has
-  // drawn into it or replaced it; nullptr otherwise.
-  const FieldLook* PictureLook() const;
-  bool FieldPutOff() const { return fieldPutOff_ && PictureLook(); }
-  // Cell (i, j) of the look, the view's top-left at (left, top).
-  void DrawFieldCell(Bitmap& canvas, int left, int top, const FieldLook& look, int i, int j) const;
+  // What the field's picture shows: the walking view the last DrawField
+  // drew, while nothing else has drawn into the picture or replaced it;
+  // nullptr otherwise.
+  const FieldLook* FieldShown() const;
 
   // ---- Events ----
   void RunCommands(TextList& list);
@@ -192,7 +185,8 @@ class TfmMain {
   void FillCredits(TextList& lines);
   void LoadMapNested(const Bytes& name, Bytes& entry);
   void RunCommandList(TextList& list);
-  void Jump(TextList& list);
+  void Jump(TextList& list, size_t args);
+  void Change(TextList& list);
   int64_t CommandCost(const TextList& list) const;
   // A Shift-JIS line for the warning sink, each once per event run.
   void Warn(const Bytes& line);
@@ -200,7 +194,7 @@ class TfmMain {
   void DrawLook(Bitmap& picture, const FieldLook& look);
   void DrawViewInto(Bitmap& canvas, int left, int top, const FieldLook& look) const;
   void DrawCellsInto(Bitmap& canvas, int left, int top, const FieldLook& look) const;
-  int32_t CellTile(int i, int j) const;
+  void DrawFieldCell(Bitmap& canvas, int left, int top, const FieldLook& look, int i, int j) const;
   void RollCredits();
   FontEngine& Fonts();
 
@@ -212,7 +206,6 @@ class TfmMain {
   Bitmap fieldView_;                    // scratch for scaled views, reused between draws
   std::optional<FieldLook> fieldLook_;  // the last DrawField's
   uint64_t fieldVersion_ = 0;           // the picture's version after it
-  bool putOffField_ = false, fieldPutOff_ = false;
   MessageQueue posted_;
   // What the last credits frame drew, to be cleared on the next tick.
   std::vector<Rect> creditsInk_;
@@ -221,5 +214,36 @@ class TfmMain {
   std::unique_ptr<FontEngine> ownFonts_;
   std::optional<TestStart> testStart_;
 };
+
+// The controls the window paints, bottom to top, those of the client area
+// before the panel's: scaling and painting go through this one list, so a
+// new control is its member, its place in CreateControls and a line here.
+struct PaintedControl {
+  std::variant<TLabel TfmMain::*, TStaticText TfmMain::*, TBevel TfmMain::*, TMemo TfmMain::*>
+      member;
+  bool onPanel;  // placed inside Panel1, else in the client area
+};
+inline constexpr std::array<PaintedControl, 12> kPaintedControls{{
+    {&TfmMain::lbLogo1, false},
+    {&TfmMain::lbLogo2, false},
+    {&TfmMain::Bevel2, false},
+    {&TfmMain::Label1, true},
+    {&TfmMain::Label3, true},
+    {&TfmMain::Label5, true},
+    {&TfmMain::lbHP, true},
+    {&TfmMain::lbLV, true},
+    {&TfmMain::lbEXP, true},
+    {&TfmMain::Bevel1, true},
+    {&TfmMain::stWeapon, true},
+    {&TfmMain::mmMes, true},
+}};
+
+// Calls f(control, onPanel) for each painted control of form (const or
+// not), in paint order.
+template <class Form, class F>
+void ForEachPaintedControl(Form& form, F&& f) {
+  for (const PaintedControl& c : kPaintedControls)
+    std::visit([&](auto member) { f(form.*member, c.onPanel); }, c.member);
+}
 
 }  // namespace morvask

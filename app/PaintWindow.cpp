@@ -1,6 +1,7 @@
 #include "app/PaintWindow.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "app/Texts.h"
 
@@ -160,8 +161,29 @@ void FillAround(Bitmap& canvas, Rect outer, Rect inner, Color color) {
   canvas.FillRect({inner.right, inner.top, outer.right, inner.bottom}, color);
 }
 
-// Everything inside region, bottom to top. Drawing a region again gives the
-// same pixels, so regions may overlap.
+void PaintControl(Bitmap& canvas, FontEngine& fonts, const TLabel& c, Rect parent, Rect region) {
+  PaintLabel(canvas, fonts, c, parent, region);
+}
+void PaintControl(Bitmap& canvas, FontEngine&, const TBevel& c, Rect parent, Rect region) {
+  PaintBevel(canvas, c, parent, region);
+}
+void PaintControl(Bitmap& canvas, FontEngine& fonts, const TMemo& c, Rect parent, Rect region) {
+  PaintMemo(canvas, fonts, c, parent, region);
+}
+
+Rect ControlArea(FontEngine& fonts, const TLabel& c, Rect parent) {
+  return LabelArea(fonts, c, parent);
+}
+Rect ControlArea(FontEngine&, const TBevel& c, Rect parent) {
+  return BevelArea(c, parent);
+}
+Rect ControlArea(FontEngine&, const TMemo& c, Rect parent) {
+  return MemoArea(c, parent);
+}
+
+// Everything inside region, bottom to top: the field's picture, the client
+// area's controls, the line over the field, the panel and its controls.
+// Drawing a region again gives the same pixels, so regions may overlap.
 void PaintRegion(Bitmap& canvas, const TfmMain& form, FontEngine& fonts, Rect region) {
   const Rect client = ClientRect(form);
   region = Intersect(region, client);
@@ -170,19 +192,16 @@ void PaintRegion(Bitmap& canvas, const TfmMain& form, FontEngine& fonts, Rect re
   FillAround(canvas, region, picture, kButtonFace);
   if (!IsEmpty(picture))
     canvas.Draw(form.imgField.Picture, form.imgField.Left, form.imgField.Top, picture);
-  PaintLabel(canvas, fonts, form.lbLogo1, client, region);
-  PaintLabel(canvas, fonts, form.lbLogo2, client, region);
-  PaintBevel(canvas, form.Bevel2, client, region);
-  PaintRestart(canvas, form, fonts, region);
-
-  canvas.FillRect(Intersect(Intersect(form.Panel1.Bounds(), client), region), form.Panel1.Color);
   const Rect panel = form.Panel1.Bounds();
-  for (const TLabel* label :
-       {&form.Label1, &form.Label3, &form.Label5, &form.lbHP, &form.lbLV, &form.lbEXP})
-    PaintLabel(canvas, fonts, *label, panel, region);
-  PaintBevel(canvas, form.Bevel1, panel, region);
-  PaintLabel(canvas, fonts, form.stWeapon, panel, region);
-  PaintMemo(canvas, fonts, form.mmMes, panel, region);
+  bool panelDone = false;
+  ForEachPaintedControl(form, [&](const auto& c, bool onPanel) {
+    if (onPanel && !panelDone) {
+      PaintRestart(canvas, form, fonts, region);
+      canvas.FillRect(Intersect(Intersect(panel, client), region), form.Panel1.Color);
+      panelDone = true;
+    }
+    PaintControl(canvas, fonts, c, onPanel ? panel : client, region);
+  });
 }
 
 // Overlapping or touching rectangles become their bounding box, so no pixel
@@ -212,32 +231,31 @@ Bitmap PaintWindow(const TfmMain& form, FontEngine& fonts) {
 
 bool PaintsOverPicture(const TfmMain& form, FontEngine& fonts) {
   const Rect client = ClientRect(form), picture = PictureArea(form);
-  for (Rect over : {LabelArea(fonts, form.lbLogo1, client), LabelArea(fonts, form.lbLogo2, client),
-                    BevelArea(form.Bevel2, client), Intersect(form.Panel1.Bounds(), client),
-                    RestartArea(form, fonts)})
-    if (!IsEmpty(Intersect(over, picture))) return true;
-  return false;
+  auto over = [&](Rect r) { return !IsEmpty(Intersect(r, picture)); };
+  bool any = over(Intersect(form.Panel1.Bounds(), client)) || over(RestartArea(form, fonts));
+  ForEachPaintedControl(form, [&](const auto& c, bool onPanel) {
+    if (!onPanel && !any) any = over(ControlArea(fonts, c, client));
+  });
+  return any;
 }
 
 WindowPainter::Look WindowPainter::LookOf(const TfmMain& form, FontEngine& fonts) {
-  return Look{form.ClientWidth(),
-              form.ClientHeight(),
-              PictureArea(form),
-              form.imgField.Picture.Version(),
-              RestartArea(form, fonts),
-              form.lbLogo1,
-              form.lbLogo2,
-              form.Bevel2,
-              form.Panel1,
-              form.Label1,
-              form.Label3,
-              form.Label5,
-              form.lbHP,
-              form.lbLV,
-              form.lbEXP,
-              form.Bevel1,
-              form.stWeapon,
-              form.mmMes};
+  Look look{form.ClientWidth(),
+            form.ClientHeight(),
+            PictureArea(form),
+            form.imgField.Picture.Version(),
+            RestartArea(form, fonts),
+            form.Panel1,
+            {}};
+  look.controls.reserve(kPaintedControls.size());
+  ForEachPaintedControl(form, [&](const auto& c, bool) {
+    using Control = std::decay_t<decltype(c)>;
+    if constexpr (std::is_base_of_v<TLabel, Control>)
+      look.controls.emplace_back(static_cast<const TLabel&>(c));
+    else
+      look.controls.emplace_back(c);
+  });
+  return look;
 }
 
 // Where a control differs, whatever it covered before and covers now.
@@ -251,37 +269,19 @@ std::vector<Rect> WindowPainter::Changes(const Look& before, const Look& now, Fo
   if (!SameRect(before.picture, now.picture) || before.pictureVersion != now.pictureVersion)
     both(before.picture, now.picture);
   if (!SameRect(before.restart, now.restart)) both(before.restart, now.restart);
-  auto label = [&](const TLabel& a, const TLabel& b, Rect parent) {
-    if (!(a == b)) both(LabelArea(fonts, a, parent), LabelArea(fonts, b, parent));
-  };
-  auto bevel = [&](const TBevel& a, const TBevel& b, Rect parent) {
-    if (!(a == b)) both(BevelArea(a, parent), BevelArea(b, parent));
-  };
-  label(before.lbLogo1, now.lbLogo1, client);
-  label(before.lbLogo2, now.lbLogo2, client);
-  bevel(before.Bevel2, now.Bevel2, client);
   // The panel moves only with the client area; its controls move with it.
   if (!(before.Panel1 == now.Panel1)) return {client};
   const Rect panel = now.Panel1.Bounds();
-  label(before.Label1, now.Label1, panel);
-  label(before.Label3, now.Label3, panel);
-  label(before.Label5, now.Label5, panel);
-  label(before.lbHP, now.lbHP, panel);
-  label(before.lbLV, now.lbLV, panel);
-  label(before.lbEXP, now.lbEXP, panel);
-  bevel(before.Bevel1, now.Bevel1, panel);
-  label(before.stWeapon, now.stWeapon, panel);
-  if (!(before.mmMes == now.mmMes)) both(MemoArea(before.mmMes, panel), MemoArea(now.mmMes, panel));
+  for (size_t i = 0; i < now.controls.size(); ++i) {
+    if (before.controls[i] == now.controls[i]) continue;
+    const Rect parent = kPaintedControls[i].onPanel ? panel : client;
+    auto area = [&](const Control& c) {
+      return std::visit([&](const auto& control) { return ControlArea(fonts, control, parent); },
+                        c);
+    };
+    both(area(before.controls[i]), area(now.controls[i]));
+  }
   return changed;
-}
-
-bool WindowPainter::ShowsPictureAt(const TfmMain& form) const {
-  return last_ && last_->width == form.ClientWidth() && last_->height == form.ClientHeight() &&
-         SameRect(last_->picture, PictureArea(form));
-}
-
-void WindowPainter::PictureShown(const TfmMain& form) {
-  if (ShowsPictureAt(form)) last_->pictureVersion = form.imgField.Picture.Version();
 }
 
 std::vector<Rect> WindowPainter::Paint(const TfmMain& form, FontEngine& fonts, Bitmap& frame) {

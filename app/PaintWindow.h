@@ -1,6 +1,7 @@
 #pragma once
 // The window's picture, drawn from its controls.
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "app/MainForm.h"
@@ -12,8 +13,7 @@ namespace morvask {
 // The whole client area as the window shows it.
 Bitmap PaintWindow(const TfmMain& form, FontEngine& fonts);
 
-// Whether the window paints anything over the field's picture, which then
-// cannot be kept in the window's own pixels.
+// Whether the window paints anything over the field's picture.
 bool PaintsOverPicture(const TfmMain& form, FontEngine& fonts);
 
 // Keeps a frame of the window up to date: each paint redraws only where a
@@ -27,26 +27,17 @@ class WindowPainter {
   std::vector<Rect> Paint(const TfmMain& form, FontEngine& fonts, Bitmap& frame);
   // The frame no longer holds what was painted: the next paint is whole.
   void Forget() { last_.reset(); }
-  // Whether the last paint left the field's picture where, and as large as,
-  // it is now; then PictureShown takes its pixels as shown there already
-  // (put there by other means) and the next paint leaves them alone.
-  bool ShowsPictureAt(const TfmMain& form) const;
-  void PictureShown(const TfmMain& form);
 
  private:
   // What the controls showed at the last paint.
+  using Control = std::variant<TLabel, TBevel, TMemo>;
   struct Look {
     int width = 0, height = 0;
     Rect picture;
     uint64_t pictureVersion = 0;
     Rect restart;  // the line that says Space starts again, empty when not shown
-    TLabel lbLogo1, lbLogo2;
-    TBevel Bevel2;
     TPanel Panel1;
-    TLabel Label1, Label3, Label5, lbHP, lbLV, lbEXP;
-    TBevel Bevel1;
-    TStaticText stWeapon;
-    TMemo mmMes;
+    std::vector<Control> controls;  // as the list of painted controls has them
   };
   static Look LookOf(const TfmMain& form, FontEngine& fonts);
   static std::vector<Rect> Changes(const Look& before, const Look& now, FontEngine& fonts);

@@ -1,12 +1,35 @@
 #include "app/Session.h"
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 #include <new>
 
 #include "platform/GameError.h"
-#include "platform/Int32.h"
 
 namespace morvask {
+namespace {
+
+uint64_t SteadyMs() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool IsWalkKey(int key) {
+  return key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN;
+}
+
+bool Inside(Rect inner, Rect outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+void Append(Session::Errors& to, Session::Errors more) {
+  for (auto& e : more) to.push_back(std::move(e));
+}
+
+}  // namespace
 
 std::string ErrorBoxText(const std::exception& error) {
   if (auto* game = dynamic_cast<const GameError*>(&error))
@@ -15,16 +38,22 @@ std::string ErrorBoxText(const std::exception& error) {
   return WithErrorBoxPeriod(error.what());
 }
 
-Session::Session(const StartOptions& options, int dpi) : form_(std::make_unique<TfmMain>(options)) {
+Session::Session(const StartOptions& options, int dpi)
+    : form_(std::make_unique<TfmMain>(options)), clock_(SteadyMs) {
   if (dpi != 96) form_->ScaleBy(dpi, 96);
   Handle([](TfmMain& form) { form.FormResize(); });
   // Test-play begins at once, where the author asked.
   if (options.testStart) Handle([](TfmMain& form) { form.NewGame(); });
 }
 
-std::vector<std::string> Session::Handle(const std::function<void(TfmMain&)>& handler) {
-  std::vector<std::string> errors;
-  form_->PutOffFieldDrawing(scrollAllowed_ && pictureLent_ && shown_);
+void Session::UseClock(Clock clock) {
+  clock_ = std::move(clock);
+  timerSeen_ = UINT64_MAX;  // its count starts on the new clock
+  FollowTimer();
+}
+
+Session::Errors Session::Handle(const std::function<void(TfmMain&)>& handler) {
+  Errors errors;
   auto run = [&](const std::function<void()>& body) {
     try {
       body();
@@ -39,132 +68,137 @@ std::vector<std::string> Session::Handle(const std::function<void(TfmMain&)>& ha
     posted.pop_front();
     run(message);
   }
+  // The box takes the keys while it is up, their releases too.
+  if (!errors.empty()) walk_.Stop();
+  FollowTimer();
   return errors;
 }
 
-void Session::KeepFrameIn(Color* pixels, int width, int height) {
-  TakeBackPicture();
-  frame_ = Bitmap::Over(pixels, width, height);
-  window_ = pixels;
-  painter_.Forget();
+void Session::FollowTimer() {
+  const TTimer& timer = form_->Timer;
+  if (timer.Generation() == timerSeen_) return;
+  timerSeen_ = timer.Generation();
+  nextTick_ = Now() + static_cast<uint64_t>(std::max(timer.Interval(), 0));
 }
 
-void Session::KeepOwnFrame() {
-  TakeBackPicture();
-  frame_ = Bitmap(frame_);
-  window_ = nullptr;
-  shown_.reset();
+Session::Errors Session::KeyDown(int key, int source) {
+  if (IsWalkKey(key)) walk_.Press(source ? source : key, key, Now());
+  return {};
 }
 
-const Bitmap& Session::Frame() {
-  if (pictureLent_) form_->SettleField();  // the picture is the frame's top rows
-  return frame_;
+Session::Errors Session::KeyUp(int key, int source) {
+  if (!walk_.Release(source ? source : key)) return {};
+  return Step(key);
 }
 
-// The field's picture lies at the top of the window, across its whole width:
-// kept in the window's top rows, the game draws a step straight where it is
-// shown, and the paint that follows copies nothing.
-bool Session::CanLendPicture(FontEngine& fonts) const {
-  const TImage& field = form_->imgField;
-  return window_ && frame_.Pixels().data() == window_ && field.Left == 0 && field.Top == 0 &&
-         field.Picture.Width() == frame_.Width() && field.Picture.Height() <= frame_.Height() &&
-         !field.Picture.Empty() && !PaintsOverPicture(*form_, fonts);
+// A held walk key steps on its own until something happens the player
+// should see first, whichever key brought it about.
+Session::Errors Session::Step(int key) {
+  auto keyUp = [key](TfmMain& f) { f.FormKeyUp(key); };
+  if (!walk_.Walking()) return Handle(keyUp);
+  const StepLook before = LookBeforeStep(*form_);
+  Errors errors = Handle(keyUp);
+  if (!PlainStep(before, *form_)) walk_.Stop();
+  return errors;
 }
 
-// Called right after a paint, when the window's top rows show the picture.
-void Session::LendPicture() {
-  Bitmap& picture = form_->imgField.Picture;
-  if (pictureLent_ && picture.Pixels().data() == window_) return;
-  picture = Bitmap::Over(window_, picture.Width(), picture.Height());
-  pictureLent_ = true;
+int Session::WakeIn() const {
+  const uint64_t now = Now();
+  int64_t wait = walk_.Wait(now);
+  const TTimer& timer = form_->Timer;
+  if (timer.Enabled() && timer.Interval() > 0) {
+    const int64_t tick = nextTick_ > now ? static_cast<int64_t>(nextTick_ - now) : 0;
+    wait = wait < 0 ? tick : std::min(wait, tick);
+  }
+  return static_cast<int>(std::min<int64_t>(wait, std::numeric_limits<int>::max()));
 }
 
-// The picture gets pixels of its own again, as they are, before anything is
-// painted over it or the window's pixels go.
-void Session::TakeBackPicture() {
-  form_->SettleField();
-  Bitmap& picture = form_->imgField.Picture;
-  if (pictureLent_ && picture.Pixels().data() == window_) picture = Bitmap(picture);
-  pictureLent_ = false;
+// A tick keeps to the timer's beat; a host held up by more than a beat goes
+// on from now rather than catching up in a burst.
+Session::Errors Session::Advance() {
+  Errors errors;
+  const uint64_t now = Now();
+  const TTimer& timer = form_->Timer;
+  if (timer.Enabled() && timer.Interval() > 0 && nextTick_ <= now) {
+    const auto interval = static_cast<uint64_t>(timer.Interval());
+    nextTick_ += interval;
+    if (nextTick_ <= now) nextTick_ = now + interval;
+    Append(errors, Handle([](TfmMain& f) { f.TimerTimer(); }));
+  }
+  if (const int key = walk_.Due(now)) {
+    if (form_->GameState == Walking)
+      Append(errors, Step(key));
+    else
+      walk_.Stop();
+  }
+  return errors;
+}
+
+Session::Errors Session::Click(int x, int y) {
+  const TfmMain& f = *form_;
+  const TMemo& memo = f.mmMes;
+  const int left = f.Panel1.Left + memo.Left, top = f.Panel1.Top + memo.Top;
+  if (x < left || x >= left + memo.Width || y < top || y >= top + memo.Height) return {};
+  return Handle([](TfmMain& form) { form.mmMesEnter(); });
+}
+
+Session::Errors Session::Resize(int width, int height) {
+  form_->SetClientSize(width, height);
+  return Handle([](TfmMain& f) { f.FormResize(); });
 }
 
 bool Session::Paint(FontEngine& fonts) {
-  scroll_ = {};
-  cells_.clear();
-  const bool lend = CanLendPicture(fonts);
-  if (lend && pictureLent_ && PaintStep(fonts)) return true;
-  shown_.reset();
-  form_->SettleField();
-  if (!lend) TakeBackPicture();
-  damage_ = painter_.Paint(*form_, fonts, frame_);
-  if (lend && frame_.Pixels().data() == window_) {
-    if (const FieldLook* look = form_->PictureLook(); look && scrollAllowed_) shown_ = *look;
-    LendPicture();
+  paintError_.clear();
+  const bool paintedOver = PaintsOverPicture(*form_, fonts);
+  const bool canLive = PictureCanLiveInFrame(paintedOver);
+  if (!canLive) TakeBackPicture();
+  try {
+    damage_ = painter_.Paint(*form_, fonts, frame_);
+  } catch (const std::bad_alloc&) {
+    paintError_ = "out of memory: the window is too large to paint";
+    return false;
   }
+  NoteField(paintedOver);
+  // The frame's top rows hold the picture's pixels now: the picture moves in.
+  Bitmap& picture = form_->imgField.Picture;
+  if (canLive && !PictureLivesInFrame())
+    picture = Bitmap::Over(frame_.Row(0), picture.Width(), picture.Height());
   return !damage_.empty();
 }
 
-namespace {
-
-// Runs of marked cells along each row, a run stacked onto the one above it
-// when they span the same columns.
-std::vector<Rect> CellRects(const std::vector<uint8_t>& marked, Rect view) {
-  constexpr int kColumns = FieldLook::kColumns;
-  std::vector<Rect> rects;
-  for (int j = 0; j < FieldLook::kRows; ++j)
-    for (int i = 0; i < kColumns; ++i) {
-      if (!marked[j * kColumns + i]) continue;
-      const int from = i;
-      while (i + 1 < kColumns && marked[j * kColumns + i + 1]) ++i;
-      const Rect r{view.left + from * kChipSize, view.top + j * kChipSize,
-                   view.left + (i + 1) * kChipSize, view.top + (j + 1) * kChipSize};
-      auto above = std::find_if(rects.begin(), rects.end(), [&](const Rect& e) {
-        return e.bottom == r.top && e.left == r.left && e.right == r.right;
-      });
-      if (above != rects.end())
-        above->bottom = r.bottom;
-      else
-        rects.push_back(r);
-    }
-  return rects;
+// The picture at the top of the window, across its whole width, and nothing
+// else painted over it.
+bool Session::PictureCanLiveInFrame(bool paintedOver) const {
+  const TImage& field = form_->imgField;
+  const Bitmap& picture = field.Picture;
+  return field.Left == 0 && field.Top == 0 && !picture.Empty() &&
+         picture.Width() == form_->ClientWidth() && picture.Height() <= form_->ClientHeight() &&
+         frame_.Width() == form_->ClientWidth() && frame_.Height() == form_->ClientHeight() &&
+         !paintedOver;
 }
 
-}  // namespace
+bool Session::PictureLivesInFrame() const {
+  return !frame_.Empty() && form_->imgField.Picture.Pixels().data() == frame_.Pixels().data();
+}
 
-// A step whose view lies a cell or less from the one the window shows: the
-// host moves the window's pixels, and only the cells whose tile differs from
-// the one moved onto them are drawn, straight into the window's memory or by
-// the host from its chips. The rest of that memory keeps the old view, so
-// the picture stays put off until someone wants its pixels (Frame, or any
-// other paint).
-bool Session::PaintStep(FontEngine& fonts) {
-  const FieldLook* now = form_->FieldPutOff() ? form_->PictureLook() : nullptr;
-  if (!now || !shown_ || now->view != shown_->view || now->width != shown_->width ||
-      now->height != shown_->height || !painter_.ShowsPictureAt(*form_))
-    return false;
-  const int di = SubWrap(now->left, shown_->left), dj = SubWrap(now->top, shown_->top);
-  if (di < -1 || di > 1 || dj < -1 || dj > 1) return false;
-  std::vector<uint8_t> fresh(now->tiles.size());
-  for (int j = 0; j < FieldLook::kRows; ++j)
-    for (int i = 0; i < FieldLook::kColumns; ++i) {
-      const int si = i + di, sj = j + dj;
-      const bool kept = si >= 0 && si < FieldLook::kColumns && sj >= 0 && sj < FieldLook::kRows &&
-                        shown_->Tile(si, sj) == now->Tile(i, j);
-      if (kept) continue;
-      if (drawsChips_) {
-        const int x = now->view.left + i * kChipSize, y = now->view.top + j * kChipSize;
-        cells_.push_back({{x, y, x + kChipSize, y + kChipSize}, now->Tile(i, j)});
-        continue;
-      }
-      fresh[j * FieldLook::kColumns + i] = 1;
-      form_->DrawFieldCell(frame_, now->view.left, now->view.top, *now, i, j);
-    }
-  painter_.PictureShown(*form_);
-  damage_ = painter_.Paint(*form_, fonts, frame_);
-  for (const Rect& r : CellRects(fresh, now->view)) damage_.push_back(r);
-  scroll_ = {now->view, -di * kChipSize, -dj * kChipSize};
-  shown_ = *now;
-  return !damage_.empty() || scroll_.Moves() || !cells_.empty();
+// The picture gets pixels of its own again, as they are, before anything is
+// painted over it or the frame's pixels go.
+void Session::TakeBackPicture() {
+  Bitmap& picture = form_->imgField.Picture;
+  if (PictureLivesInFrame()) picture = Bitmap(picture);
+}
+
+void Session::NoteField(bool paintedOver) {
+  field_.reset();
+  const FieldLook* look = form_->FieldShown();
+  if (!look) return;
+  const TImage& image = form_->imgField;
+  const Rect view{image.Left + look->view.left, image.Top + look->view.top,
+                  image.Left + look->view.right, image.Top + look->view.bottom};
+  const bool oneToOne = view.Width() == FieldLook::kColumns * kChipSize &&
+                        view.Height() == FieldLook::kRows * kChipSize;
+  if (!oneToOne || !Inside(view, {0, 0, frame_.Width(), frame_.Height()}) || paintedOver) return;
+  field_ = FieldInFrame{*look, view};
 }
 
 }  // namespace morvask

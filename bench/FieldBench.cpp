@@ -85,6 +85,19 @@ void BM_Step(benchmark::State& state) {
 }
 BENCHMARK(BM_Step)->Unit(benchmark::kMicrosecond);
 
+// The same, painted as a window shows it.
+void BM_StepPainted(benchmark::State& state) {
+  Game game(480, 416);
+  int key = VK_RIGHT;
+  for (auto _ : state) {
+    game.session.KeyDown(key);
+    game.session.KeyUp(key);
+    benchmark::DoNotOptimize(game.session.Paint(game.fonts));
+    key = key == VK_RIGHT ? VK_LEFT : VK_RIGHT;
+  }
+}
+BENCHMARK(BM_StepPainted)->Unit(benchmark::kMicrosecond);
+
 // The same over a map whose defined cells are looked up among many lines.
 void BM_StepDefs(benchmark::State& state) {
   Game game(480, 416, static_cast<int>(state.range(0)));

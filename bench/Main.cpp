@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
            "BM_MemcpyField/960/832", 2},
           {"A step (key release to field redrawn) / DrawField alone", "BM_Step",
            "BM_DrawField/480/416"},
+          {"A step and its paint / the step alone", "BM_StepPainted", "BM_Step"},
           {"A step, 10,000 definition lines / none", "BM_StepDefs/10000", "BM_StepDefs/0", 1.2},
           {"A step, 1,000 definition lines / none", "BM_StepDefs/1000", "BM_StepDefs/0", 1.2},
           {"A step, 100 definition lines / none", "BM_StepDefs/100", "BM_StepDefs/0", 1.2},

@@ -2,6 +2,7 @@
 // the front of the list; then the word itself goes. The list's deque makes
 // each of those deletions cheap, so a long list runs in linear time.
 #include "app/MainForm.h"
+#include "events/CommandWords.h"
 
 namespace morvask {
 namespace {
@@ -25,21 +26,21 @@ void TfmMain::RunCommands(TextList& list) {
 // What a command costs beyond its own step: the text it copies, the sound
 // file it opens, the picture it draws.
 int64_t TfmMain::CommandCost(const TextList& list) const {
-  const Bytes& word = list[0];
+  const Word word = WordOf(list[0]);
   int64_t cost = WorkBudget::kPerCommand;
   if (Has(list, 1)) cost += static_cast<int64_t>(list[1].size()) * WorkBudget::kPerByte;
-  if (word == "Bgm" || word == "Se") cost += WorkBudget::kPerSound;
-  if (word == "Enemy")
+  if (word == Word::kBgm || word == Word::kSe) cost += WorkBudget::kPerSound;
+  if (word == Word::kEnemy)
     cost += int64_t{imgField.Width} * imgField.Height / WorkBudget::kPixelsPerUnit;
   return cost;
 }
 
 // A jump the game cannot carry out is a black screen to the player; the
-// author hears why.
-void TfmMain::Jump(TextList& list) {
+// author hears why. The coordinates are looked for once the map is in.
+void TfmMain::Jump(TextList& list, size_t args) {
   Bytes how = "\"Jump\"";
   bool moved = false;
-  if (Has(list, 1)) {
+  if (args) {
     const Bytes target = list[1];
     if (!target.empty()) {
       how += " to \"" + target + "\"";
@@ -64,62 +65,78 @@ void TfmMain::RunCommandList(TextList& list) {
   while (!list.Empty()) {
     if (budget_.Exhausted()) throw RunawayEvent("more work than one key may ask for");
     budget_.Spend(CommandCost(list));
-    const Bytes word = list[0];
-    if (word == "Mes") {
-      if (Has(list, 1)) {
-        AddMessage(list[1]);
-        list.Delete(1);
-      }
-    } else if (word == "Enemy") {
-      if (Has(list, 1)) {
-        BeginBattle(list[1]);
-        if (&list != &PendingCommands) {
-          PendingCommands = list;
-          PendingCommands.Delete(0);
-          PendingCommands.Delete(0);
+    const Word word = WordOf(list[0]);
+    const size_t args = ArgumentsTaken(word, static_cast<size_t>(list.Count() - 1));
+    switch (word) {
+      case Word::kMes:
+        if (args) {
+          AddMessage(list[1]);
+          list.Delete(1);
         }
+        break;
+      case Word::kEnemy:
+        if (args) {
+          BeginBattle(list[1]);
+          if (&list != &PendingCommands) {
+            PendingCommands = list;
+            PendingCommands.Delete(0);
+            PendingCommands.Delete(0);
+          }
+          list.Clear();
+        }
+        break;
+      case Word::kJump:
+        Jump(list, args);
+        break;
+      case Word::kYado:
+        Hp = MaxHp;
+        lbHP.Caption = IntToStr(Hp);
+        break;
+      case Word::kBuki:
+        if (args) {
+          if (args == 2) {
+            stWeapon.Caption = list[2];
+            list.Delete(2);
+          }
+          SetWeapon(StrToIntDef(list[1], WeaponPower));
+          list.Delete(1);
+        }
+        break;
+      case Word::kBgm:
+      case Word::kSe:
+        if (args) {
+          PlayOn(list[1], word == Word::kBgm ? mpBGM : mpSE);
+          list.Delete(1);
+        }
+        break;
+      case Word::kChange:
+        if (args) Change(list);
+        break;
+      case Word::kEnding:
+        StartEnding();
         list.Clear();
-      }
-    } else if (word == "Jump") {
-      Jump(list);
-    } else if (word == "Yado") {
-      Hp = MaxHp;
-      lbHP.Caption = IntToStr(Hp);
-    } else if (word == "Buki") {
-      if (Has(list, 1)) {
-        if (Has(list, 2)) {
-          stWeapon.Caption = list[2];
-          list.Delete(2);
-        }
-        SetWeapon(StrToIntDef(list[1], WeaponPower));
-        list.Delete(1);
-      }
-    } else if (word == "Bgm" || word == "Se") {
-      if (Has(list, 1)) {
-        PlayOn(list[1], word == "Bgm" ? mpBGM : mpSE);
-        list.Delete(1);
-      }
-    } else if (word == "Change") {
-      if (Has(list, 3)) {
-        const int32_t column = StrToIntDef(list[1], PlayerX);
-        const int32_t row = StrToIntDef(list[2], PlayerY);
-        if (row >= 0 && row < MapRows.Count() && column >= 0 &&
-            column < static_cast<int32_t>(MapRows[row].size())) {
-          MapRows.PutByte(row, column, FirstByte(list[3]));
-        }
-        list.Delete(3);
-        list.Delete(2);
-        list.Delete(1);
-      }
-    } else if (word == "Ending") {
-      StartEnding();
-      list.Clear();
-    } else if (word == "GameOver") {
-      EndGame();
-      list.Clear();
+        break;
+      case Word::kGameOver:
+        EndGame();
+        list.Clear();
+        break;
+      case Word::kNone:
+        break;
     }
     if (!list.Empty()) list.Delete(0);
   }
+}
+
+void TfmMain::Change(TextList& list) {
+  const int32_t column = StrToIntDef(list[1], PlayerX);
+  const int32_t row = StrToIntDef(list[2], PlayerY);
+  if (row >= 0 && row < MapRows.Count() && column >= 0 &&
+      column < static_cast<int32_t>(MapRows[row].size())) {
+    MapRows.PutByte(row, column, FirstByte(list[3]));
+  }
+  list.Delete(3);
+  list.Delete(2);
+  list.Delete(1);
 }
 
 }  // namespace morvask

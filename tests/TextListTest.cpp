@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/GameError.h"
 #include "tests/TestUtil.h"
 
@@ -168,6 +170,25 @@ TEST(TextListErrors, CarryTheExactTexts) {
     EXPECT_EQ(e.Message(), Sjis("範囲チェックエラー"));
   }
   EXPECT_EQ(FirstByte("b,5"), 'b');
+}
+
+// Whoever looked at a list can tell it changed without keeping a copy.
+TEST(TextListChanges, GrowWithEveryChangeAndNotWithReads) {
+  TextList list;
+  list.LoadFromText("a=1\nb=2");
+  const std::function<void(TextList&)> changes[] = {
+      [](TextList& l) { l.PutByte(0, 2, '9'); },  [](TextList& l) { l.Put(1, "c=3"); },
+      [](TextList& l) { l.Insert(0, "x"); },      [](TextList& l) { l.Delete(0); },
+      [](TextList& l) { l.Add("d=4"); },          [](TextList& l) { l = TextList(l); },
+      [](TextList& l) { l.LoadFromText("a=1"); }, [](TextList& l) { l.Clear(); },
+  };
+  for (const auto& change : changes) {
+    const uint64_t before = list.Changes();
+    (void)list.Value("a"), (void)list.IndexOfName("b"), (void)list.Count();
+    EXPECT_EQ(list.Changes(), before) << "a read";
+    change(list);
+    EXPECT_GT(list.Changes(), before);
+  }
 }
 
 TEST(TextListDecimal, PlainDigits) {

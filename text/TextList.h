@@ -22,6 +22,10 @@ class TextList {
   bool Empty() const { return items_.empty(); }
   const std::deque<Bytes>& Items() const { return items_; }
   bool operator==(const TextList& other) const { return items_ == other.items_; }
+  // Grows with every change of the items and every assignment to the list,
+  // so whoever looked at it can tell whether it may have changed since
+  // without keeping a copy.
+  uint64_t Changes() const { return lookup_.Changes(); }
 
   // Index outside 0 … Count()−1 raises the list-index error.
   const Bytes& operator[](int index) const;
@@ -65,12 +69,17 @@ class TextList {
       Forget();
       return *this;
     }
-    void Forget() { built_ = false; }
+    void Forget() {
+      built_ = false;
+      ++changes_;
+    }
+    uint64_t Changes() const { return changes_; }
     int First(const std::deque<Bytes>& items, std::string_view key);
 
    private:
     KeyIndex index_;
     bool built_ = false;
+    uint64_t changes_ = 0;
   };
 
   std::deque<Bytes> items_;

@@ -1,10 +1,12 @@
 // The field view: 15 × 13 cells around the hero, fitted into the field image.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 
 #include "app/MainForm.h"
 #include "platform/Int32.h"
+#include "world/Tiles.h"
 
 namespace morvask {
 namespace {
@@ -85,11 +87,8 @@ void TfmMain::DrawFieldCell(Bitmap& canvas, int left, int top, const FieldLook& 
     ilChips.DrawOnWhite(canvas, x, y, t);
 }
 
-// The tile of the view's cell (i, j); the hero's own cell shows chip 0.
-int32_t TfmMain::CellTile(int i, int j) const {
-  return (i == 7 && j == 6) ? 0 : TileAt(AddWrap(PlayerX, i - 7), AddWrap(PlayerY, j - 6));
-}
-
+// Each view row's map row is looked up once, and each defined byte's look
+// once per view: TileAt's answers, for 195 cells at every step.
 FieldLook TfmMain::LookNow() const {
   FieldLook look;
   look.left = AddWrap(PlayerX, -7);
@@ -97,12 +96,31 @@ FieldLook TfmMain::LookNow() const {
   look.width = imgField.Width;
   look.height = imgField.Height;
   look.view = FitView(look.width, look.height);
-  for (int j = 0; j < kViewRows; ++j)
+  std::array<int32_t, 256> defined;
+  defined.fill(INT32_MIN);  // not looked up yet
+  const int32_t chips = ilChips.Count();
+  for (int j = 0; j < kViewRows; ++j) {
+    const int32_t y = AddWrap(look.top, j);
+    const Bytes* row = y >= 0 && y < MapRows.Count() ? &MapRows[y] : nullptr;
     for (int i = 0; i < kViewColumns; ++i) {
-      const int32_t t = CellTile(i, j);
+      const int32_t x = AddWrap(look.left, i);
+      int32_t t = -1;
+      if (i == 7 && j == 6) {
+        t = 0;  // the hero
+      } else if (row && x >= 0 && x < static_cast<int32_t>(row->size())) {
+        const auto c = static_cast<unsigned char>((*row)[x]);
+        if (const auto plain = PlainChip(c)) {
+          t = *plain;
+        } else {
+          if (defined[c] == INT32_MIN)
+            defined[c] = LookChip(MapDefs.ValueView(Bytes(1, static_cast<char>(c))));
+          t = defined[c];
+        }
+      }
       // Every index without a picture draws the same white.
-      look.tiles[j * kViewColumns + i] = t < 0 ? -1 : std::min(t, ilChips.Count());
+      look.tiles[j * kViewColumns + i] = t < 0 ? -1 : std::min(t, chips);
     }
+  }
   return look;
 }
 
@@ -112,24 +130,11 @@ void TfmMain::DrawField() {
   if (picture.Width() != imgField.Width || picture.Height() != imgField.Height)
     picture = Bitmap(imgField.Width, imgField.Height, kButtonFace);
   fieldLook_ = LookNow();
-  const bool oneToOne =
-      fieldLook_->view.Width() == kViewWidth && fieldLook_->view.Height() == kViewHeight;
-  fieldPutOff_ = putOffField_ && oneToOne;
-  if (fieldPutOff_)
-    picture.Touch();
-  else
-    DrawLook(picture, *fieldLook_);
+  DrawLook(picture, *fieldLook_);
   fieldVersion_ = picture.Version();
 }
 
-void TfmMain::SettleField() {
-  if (!FieldPutOff()) return;
-  DrawLook(imgField.Picture, *fieldLook_);
-  fieldPutOff_ = false;
-  fieldVersion_ = imgField.Picture.Version();
-}
-
-const FieldLook* TfmMain::PictureLook() const {
+const FieldLook* TfmMain::FieldShown() const {
   return fieldLook_ && imgField.Picture.Version() == fieldVersion_ ? &*fieldLook_ : nullptr;
 }
 

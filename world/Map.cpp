@@ -3,6 +3,7 @@
 
 #include "app/MainForm.h"
 #include "platform/GameError.h"
+#include "world/Tiles.h"
 
 namespace morvask {
 namespace {
@@ -10,10 +11,6 @@ namespace {
 // Entry events may jump on to further maps; two maps that jump to each
 // other would otherwise nest loads until the stack gives out.
 constexpr int kMaxNestedLoads = 64;
-
-bool IsPlainTile(unsigned char c) {
-  return c >= 'a' && c <= 'z';
-}
 
 // False when the archive has no such entry (the list is then empty).
 bool LoadEntry(const TLla& archive, const Bytes& name, MemoryStream& stream, TextList& into) {
@@ -108,10 +105,8 @@ int32_t TfmMain::TileAt(int32_t x, int32_t y) const {
   const Bytes& row = MapRows[y];
   if (x < 0 || x >= static_cast<int32_t>(row.size())) return -1;
   const auto c = static_cast<unsigned char>(row[x]);
-  if (IsPlainTile(c)) return c - 96;
-  const Bytes v = MapDefs.Value(Bytes(1, static_cast<char>(c)));
-  if (v.empty()) return -1;
-  return static_cast<signed char>(v[0]) - 96;
+  if (const auto chip = PlainChip(c)) return *chip;
+  return LookChip(MapDefs.Value(Bytes(1, static_cast<char>(c))));
 }
 
 bool TfmMain::EventAt(int32_t x, int32_t y) {

@@ -26,6 +26,7 @@ constexpr const char* kUsage =
     "Runs the game without a window: one command a line, JSON lines out.\n"
     "Sounds play on the script's clock; --no-sound runs as on a machine without a sound device.\n"
     "Commands: space left up right down enter backspace | key N (0 to 255) |\n"
+    "          press KEY | release KEY (KEY: a key above or N; held, an arrow walks on) |\n"
     "          tick [N] | wait MS (N, MS: 0 to 2147483647) | resize W H (1 to 16384) |\n"
     "          focus memo | tile X Y (32-bit) | state | snap FILE | snap-window FILE\n"
     "Pictures with a relative FILE land in the folder the runner was started in.\n"

@@ -76,6 +76,21 @@ bool AtEnd(std::istringstream& in) {
   return !(in >> rest);
 }
 
+// A key by its name or its virtual key code.
+bool ReadKey(std::istringstream& in, int& key) {
+  std::string word;
+  if (!(in >> word)) return false;
+  if (auto named = kKeys.find(word); named != kKeys.end()) {
+    key = named->second;
+    return true;
+  }
+  std::istringstream number(word);
+  int64_t code = 0;
+  if (!ReadInt(number, code, 0, kMaxKey) || !AtEnd(number)) return false;
+  key = static_cast<int>(code);
+  return true;
+}
+
 }  // namespace
 
 void ScriptRunner::PrintError(const std::string& sjis) {
@@ -83,16 +98,17 @@ void ScriptRunner::PrintError(const std::string& sjis) {
 }
 
 void ScriptRunner::Handle(const std::function<void(TfmMain&)>& handler) {
-  for (const auto& error : session_.Handle(handler)) PrintError(error);
-  Rearm();
+  Print(session_.Handle(handler));
 }
 
-// Setting the timer restarts its countdown from now.
-void ScriptRunner::Rearm() {
-  const TTimer& timer = session_.Form().Timer;
-  if (timer.Generation() == seenTimer_) return;
-  seenTimer_ = timer.Generation();
-  nextTick_ = now_ + std::max(timer.Interval(), 1);
+// Down and up at the same moment: one step, as a tap of the key.
+void ScriptRunner::Tap(int key) {
+  Print(session_.KeyDown(key));
+  Print(session_.KeyUp(key));
+}
+
+void ScriptRunner::Print(const Session::Errors& errors) {
+  for (const auto& error : errors) PrintError(error);
 }
 
 void ScriptRunner::Tick(int count) {
@@ -119,24 +135,22 @@ void ScriptRunner::AdvanceSoundTo(int64_t ms) {
   soundFrames_ = std::max(soundFrames_, frames);
 }
 
-// Timer ticks and the ends of sounds, in the order they fall due; a sound
-// that ends with a tick comes first.
+// Timer ticks, a held key's steps and the ends of sounds, in the order they
+// fall due; a sound that ends with a tick comes first.
 void ScriptRunner::Wait(int64_t ms) {
   const int64_t until = now_ + ms;
-  Rearm();
   for (;;) {
-    const TTimer& timer = session_.Form().Timer;
-    const bool tick = timer.Enabled() && nextTick_ <= until;
-    const int64_t next = tick ? nextTick_ : until;
+    const int wake = session_.WakeIn();
+    const int64_t due = wake < 0 ? INT64_MAX : now_ + wake;
+    const int64_t next = std::min(due, until);
     if (const int64_t end = NextSoundEnd(); end <= next) {
       AdvanceSoundTo(now_ = end);
       Handle([this](TfmMain&) { sound_->Mixer().DeliverEnded(); });
       continue;
     }
     AdvanceSoundTo(now_ = next);
-    if (!tick) break;
-    nextTick_ += std::max(timer.Interval(), 1);
-    Handle([](TfmMain& f) { f.TimerTimer(); });
+    if (due > until) break;
+    Print(session_.Advance());
   }
 }
 
@@ -224,9 +238,13 @@ ScriptRunner::Result ScriptRunner::RunCommand(const std::string& line) {
   if (!(in >> command) || command[0] == '#') return Result::kOk;
   int64_t a = 0, b = 0;
   if (auto key = kKeys.find(command); key != kKeys.end() && AtEnd(in)) {
-    Handle([k = key->second](TfmMain& f) { f.FormKeyUp(k); });
+    Tap(key->second);
   } else if (command == "key" && ReadInt(in, a, 0, kMaxKey) && AtEnd(in)) {
-    Handle([k = static_cast<int>(a)](TfmMain& f) { f.FormKeyUp(k); });
+    Tap(static_cast<int>(a));
+  } else if (command == "press" || command == "release") {
+    int k = 0;
+    if (!ReadKey(in, k) || !AtEnd(in)) return Result::kUsage;
+    Print(command == "press" ? session_.KeyDown(k) : session_.KeyUp(k));
   } else if (command == "tick") {
     std::string count;
     a = 1;
@@ -239,8 +257,7 @@ ScriptRunner::Result ScriptRunner::RunCommand(const std::string& line) {
     Wait(a);
   } else if (command == "resize" && ReadInt(in, a, 1, kMaxClientSide) &&
              ReadInt(in, b, 1, kMaxClientSide) && AtEnd(in)) {
-    session_.Form().SetClientSize(static_cast<int>(a), static_cast<int>(b));
-    Handle([](TfmMain& f) { f.FormResize(); });
+    Print(session_.Resize(static_cast<int>(a), static_cast<int>(b)));
   } else if (command == "focus") {
     std::string target;
     if (!(in >> target) || target != "memo" || !AtEnd(in)) return Result::kUsage;
@@ -258,10 +275,9 @@ ScriptRunner::Result ScriptRunner::RunCommand(const std::string& line) {
     if (command == "snap") {
       Snap(session_.Form().imgField.Picture, path);
     } else {
-      try {
-        session_.Paint(fonts_);
-      } catch (const std::bad_alloc&) {
-        PrintError("out of memory: the window is too large to paint");
+      session_.Paint(fonts_);
+      if (!session_.PaintError().empty()) {
+        PrintError(session_.PaintError());
         return Result::kOk;
       }
       Snap(session_.Frame(), path);

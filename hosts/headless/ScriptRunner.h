@@ -1,7 +1,7 @@
 #pragma once
 // The headless host: the game with no window and a virtual clock, driven by
-// one command a line. Sounds play on that clock with no device: waiting moves
-// them on and delivers their ends when they fall due.
+// one command a line. The game's timer, held keys and sounds run on that
+// clock: waiting moves them on and runs what falls due, in order.
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -22,11 +22,9 @@ class ScriptRunner {
   // runner was started in (the game makes its data folder current).
   ScriptRunner(Session& session, FontEngine& fonts, std::ostream& out, SoundSystem* sound = nullptr,
                std::filesystem::path startDir = std::filesystem::current_path())
-      : session_(session),
-        fonts_(fonts),
-        out_(out),
-        sound_(sound),
-        startDir_(std::move(startDir)) {}
+      : session_(session), fonts_(fonts), out_(out), sound_(sound), startDir_(std::move(startDir)) {
+    session_.UseClock([this] { return static_cast<uint64_t>(now_); });
+  }
 
   enum class Result { kOk, kUsage };
   // Runs one script line. A number outside its command's range is a usage
@@ -37,7 +35,8 @@ class ScriptRunner {
 
  private:
   void Handle(const std::function<void(TfmMain&)>& handler);
-  void Rearm();
+  void Print(const Session::Errors& errors);
+  void Tap(int key);
   void Tick(int count);
   void Wait(int64_t ms);
   // The time a playing sound ends first, or INT64_MAX.
@@ -54,8 +53,6 @@ class ScriptRunner {
   SoundSystem* sound_;
   std::filesystem::path startDir_;
   int64_t now_ = 0;
-  int64_t nextTick_ = 0;
-  uint64_t seenTimer_ = UINT64_MAX;
   int64_t soundFrames_ = 0;  // the mixer's frames played so far
 };
 

@@ -1,68 +1,14 @@
 #include "hosts/sdl/SdlWindow.h"
 
-#include <new>
 #include <stdexcept>
 
 #include "hosts/sdl/ErrorBox.h"
 #include "hosts/sdl/Input.h"
 #include "hosts/sdl/Scaler.h"
-#include "hosts/sdl/WalkRepeat.h"
 #include "hosts/sdl/WindowManager.h"
 
 namespace morvask {
 namespace {
-
-// The timer's ticks arrive as events, so handlers stay on this thread. The
-// event's type and the arming it belongs to travel in the callback's pointer.
-constexpr Sint32 kArmingMask = 0x7FFF;
-
-Uint32 PushTimerEvent(Uint32 interval, void* param) {
-  const auto packed = reinterpret_cast<uintptr_t>(param);
-  SDL_Event event{};
-  event.type = static_cast<Uint32>(packed & 0xFFFF);
-  event.user.code = static_cast<Sint32>(packed >> 16);
-  SDL_PushEvent(&event);
-  return interval;
-}
-
-class TimerDriver {
- public:
-  // SDL's timer runs a thread of its own: started after the first frame, so
-  // the start before it runs single-threaded (glibc then takes no locks).
-  TimerDriver() : type_(SDL_RegisterEvents(1)) {
-    if (type_ == static_cast<Uint32>(-1)) throw std::runtime_error("no event type for the timer");
-    if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0)
-      throw std::runtime_error(std::string("no timer: ") + SDL_GetError());
-  }
-  ~TimerDriver() { Cancel(); }
-  TimerDriver(const TimerDriver&) = delete;
-  TimerDriver& operator=(const TimerDriver&) = delete;
-
-  // Re-arms SDL's timer when the game set its timer since the last look.
-  void Sync(const TTimer& timer) {
-    if (timer.Generation() == seen_) return;
-    seen_ = timer.Generation();
-    Cancel();
-    armed_ = (armed_ + 1) & kArmingMask;
-    const uintptr_t packed = uintptr_t{type_} | uintptr_t(armed_) << 16;
-    if (timer.Enabled() && timer.Interval() > 0)
-      id_ = SDL_AddTimer(static_cast<Uint32>(timer.Interval()), PushTimerEvent,
-                         reinterpret_cast<void*>(packed));
-  }
-  bool Owns(const SDL_Event& e) const { return e.type == type_; }
-  // Ticks queued by a timer that was re-armed since are stale.
-  bool Current(const SDL_UserEvent& e) const { return e.code == armed_; }
-
- private:
-  void Cancel() {
-    if (id_) SDL_RemoveTimer(id_);
-    id_ = 0;
-  }
-  const Uint32 type_;
-  SDL_TimerID id_ = 0;
-  uint64_t seen_ = UINT64_MAX;
-  Sint32 armed_ = 0;
-};
 
 struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -74,36 +20,6 @@ Surface SurfaceOver(const Bitmap& bitmap) {
   return Surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color*>(bitmap.Pixels().data()),
                                                     bitmap.Width(), bitmap.Height(), 32,
                                                     bitmap.Width() * 4, SDL_PIXELFORMAT_RGB888));
-}
-
-// SDL frees the window's pixels at the first look after a change of size,
-// which may come before the loop sees the change: the session lets go of
-// them as soon as SDL announces it.
-class FrameRelease {
- public:
-  FrameRelease(Session& session, SDL_Window* window)
-      : session_(session), window_(SDL_GetWindowID(window)) {
-    SDL_AddEventWatch(Watch, this);
-  }
-  ~FrameRelease() { SDL_DelEventWatch(Watch, this); }
-  FrameRelease(const FrameRelease&) = delete;
-  FrameRelease& operator=(const FrameRelease&) = delete;
-
- private:
-  static int Watch(void* self, SDL_Event* e) {
-    auto* release = static_cast<FrameRelease*>(self);
-    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
-        e->window.windowID == release->window_)
-      release->session_.KeepOwnFrame();
-    return 0;
-  }
-  Session& session_;
-  const Uint32 window_;
-};
-
-bool InRect(const TControl& c, const TControl& parent, int x, int y) {
-  int left = parent.Left + c.Left, top = parent.Top + c.Top;
-  return x >= left && x < left + c.Width && y >= top && y < top + c.Height;
 }
 
 }  // namespace
@@ -119,19 +35,35 @@ bool SdlWindow::CanScroll() {
   return scroll_.Works() && !Fullscreen();
 }
 
-bool SdlWindow::DrawsChips(const TImageList& chips) {
-  return CanScroll() && scroll_.DrawsChips(chips);
-}
-
 void SdlWindow::Show(const Session& session) {
-  const FrameScroll& move = session.Scroll();
-  if (move.Moves()) scroll_.Move(move.area, move.dx, move.dy);
-  scroll_.DrawChips(session.Cells());
-  // Sending the damage sends what waits before it; with none, nothing has.
-  if (session.Damage().empty())
+  const std::optional<FieldInFrame>& now = session.Field();
+  std::optional<FieldStep> step;
+  if (shown_ && now && CanScroll()) step = StepBetween(*shown_, *now);
+  if (!step) {
+    Present(session.Frame(), session.Damage());
+    shown_ = now;
+    return;
+  }
+  if (step->dx || step->dy) scroll_.Move(step->area, step->dx, step->dy);
+  std::vector<Rect> rects;
+  if (scroll_.DrawsChips(session.Form().ilChips))
+    scroll_.DrawChips(step->cells);
+  else
+    for (const FieldCell& c : step->cells) rects.push_back(c.at);
+  // The rest of the view is where the move put it.
+  for (const Rect& r : session.Damage())
+    for (const Rect& part : Outside(r, step->area)) rects.push_back(part);
+  // Sending the rectangles sends what waits before them; with none, nothing has.
+  if (rects.empty())
     scroll_.Flush();
   else
-    Present(session.Painted(), session.Damage());
+    Put(session.Frame(), rects);
+  shown_ = now;
+}
+
+void SdlWindow::ShowWhole(const Session& session) {
+  Present(session.Frame());
+  shown_ = session.Field();
 }
 
 void SdlWindow::Size(int& width, int& height) const {
@@ -139,25 +71,21 @@ void SdlWindow::Size(int& width, int& height) const {
 }
 
 void SdlWindow::Present(const Bitmap& frame) {
+  shown_.reset();
   const std::vector<Rect> all{{0, 0, frame.Width(), frame.Height()}};
-  if (!Fullscreen()) return Present(frame, all);
+  if (!Fullscreen()) return Put(frame, all);
   const std::vector<SDL_Rect> parts =
       PresentScaled(SDL_GetWindowSurface(window_.get()), frame, all, true);
   SDL_UpdateWindowSurfaceRects(window_.get(), parts.data(), static_cast<int>(parts.size()));
 }
 
-void SdlWindow::LendSurface(Session& session) {
-  if (Fullscreen()) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-  if (!surface || surface->pixels == session.Painted().Pixels().data()) return;
-  const TfmMain& form = session.Form();
-  if (surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->pitch != surface->w * 4 ||
-      surface->w != form.ClientWidth() || surface->h != form.ClientHeight())
-    return;
-  session.KeepFrameIn(static_cast<Color*>(surface->pixels), surface->w, surface->h);
+void SdlWindow::Present(const Bitmap& frame, const std::vector<Rect>& rects) {
+  shown_.reset();
+  Put(frame, rects);
 }
 
-void SdlWindow::Present(const Bitmap& frame, const std::vector<Rect>& rects) {
+// The frame's rectangles into the window's memory, then to the screen.
+void SdlWindow::Put(const Bitmap& frame, const std::vector<Rect>& rects) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (!surface || rects.empty()) return;
   if (Fullscreen()) {
@@ -165,15 +93,14 @@ void SdlWindow::Present(const Bitmap& frame, const std::vector<Rect>& rects) {
     SDL_UpdateWindowSurfaceRects(window_.get(), parts.data(), static_cast<int>(parts.size()));
     return;
   }
+  Surface source = SurfaceOver(frame);
+  if (!source) return;
   std::vector<SDL_Rect> parts;
-  for (const Rect& r : rects) parts.push_back({r.left, r.top, r.Width(), r.Height()});
-  if (surface->pixels != frame.Pixels().data()) {
-    Surface source = SurfaceOver(frame);
-    if (!source) return;
-    for (SDL_Rect part : parts) {
-      SDL_Rect to = part;  // a blit writes back what it clipped
-      SDL_BlitSurface(source.get(), &part, surface, &to);
-    }
+  for (const Rect& r : rects) {
+    SDL_Rect part{r.left, r.top, r.Width(), r.Height()};
+    SDL_Rect to = part;  // a blit writes back what it clipped
+    SDL_BlitSurface(source.get(), &part, surface, &to);
+    parts.push_back(part);
   }
   SDL_UpdateWindowSurfaceRects(window_.get(), parts.data(), static_cast<int>(parts.size()));
 }
@@ -226,64 +153,32 @@ void SdlWindow::SetIcon(const Bitmap& picture) {
 
 void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAudio& audio,
                   const HostEvent& hostEvent) {
-  const BoxParent box{window.Get(), &fonts, [&] { window.Present(session.Frame()); }};
-  // A window too large for memory keeps its last picture; the game goes on.
-  auto paint = [&] {
-    try {
-      return session.Paint(fonts);
-    } catch (const std::bad_alloc&) {
-      ShowErrorBox(box, "out of memory: the window is too large to paint");
-      return false;
-    }
+  session.UseClock(SDL_GetTicks64);
+  const BoxParent box{window.Get(), &fonts, [&] { window.ShowWhole(session); }};
+  // What a handler changed, shown; its errors in the box, one at a time.
+  auto show = [&](const Session::Errors& errors) {
+    for (const auto& error : errors) ShowErrorBox(box, error);
+    audio.Sync();
+    if (session.Paint(fonts)) window.Show(session);
+    if (!session.PaintError().empty()) ShowErrorBox(box, session.PaintError());
   };
-  const FrameRelease release(session, window.Get());
-  window.LendSurface(session);
-  paint();
+  session.Paint(fonts);
   // Drawing into a window that is not mapped yet is thrown away.
   SDL_ShowWindow(window.Get());
-  window.Present(session.Frame());
-
-  TimerDriver timer;
-  timer.Sync(session.Form().Timer);
-  WalkRepeat walk;
-  auto handle = [&](const std::function<void(TfmMain&)>& handler) {
-    session.AllowScroll(window.CanScroll(), window.DrawsChips(session.Form().ilChips));
-    for (const auto& error : session.Handle(handler)) {
-      walk.Stop();  // the box takes the keys while it is up, their releases too
-      ShowErrorBox(box, error);
-    }
-    timer.Sync(session.Form().Timer);
-    audio.Sync();
-    window.LendSurface(session);
-    if (paint()) window.Show(session);
-  };
-
-  // A held walk key steps on its own until something happens the player
-  // should see first, whichever key brought it about.
-  auto keyUp = [&](int key) {
-    if (!walk.Walking()) return handle([key](TfmMain& f) { f.FormKeyUp(key); });
-    const StepLook before = LookBeforeStep(session.Form());
-    handle([key](TfmMain& f) { f.FormKeyUp(key); });
-    if (!PlainStep(before, session.Form())) walk.Stop();
-  };
+  window.ShowWhole(session);
 
   // Pads are looked for once the window is up; nothing waits for them.
   InputMap input;
   SDL_Event event;
   for (;;) {
-    if (int repeated = walk.Due(SDL_GetTicks64())) {
-      if (session.Form().GameState == Walking)
-        keyUp(repeated);
-      else
-        walk.Stop();
+    // Asleep until an event unless the game's timer or a held key is due.
+    const int wait = session.WakeIn();
+    if (wait == 0) {
+      show(session.Advance());
       continue;
     }
-    // Asleep until an event unless a held key's next step is due.
-    if (const int wait = walk.Wait(SDL_GetTicks64()); wait < 0) {
-      if (!SDL_WaitEvent(&event)) return;
-    } else if (!SDL_WaitEventTimeout(&event, wait)) {
-      continue;
-    }
+    if (wait < 0 && !SDL_WaitEvent(&event)) return;
+    if (wait > 0 && !SDL_WaitEventTimeout(&event, wait)) continue;
     switch (event.type) {
       case SDL_QUIT:
         return;
@@ -294,48 +189,42 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP:
       case SDL_CONTROLLERAXISMOTION: {
-        Input in = input.Translate(event);
+        const Input in = input.Translate(event);
         if (in.toggleFullscreen) {
-          session.KeepOwnFrame();
           window.ToggleFullscreen();
+          window.ShowWhole(session);
         }
-        if (in.held) walk.Press(in.source, in.held, SDL_GetTicks64());
+        if (in.held) session.KeyDown(in.held, in.source);  // runs nothing: a hold begins
         // A pad pulled out mid-walk never lets its key go.
-        if (event.type == SDL_CONTROLLERDEVICEREMOVED) walk.Stop();
-        if (in.key && walk.Release(in.source)) keyUp(in.key);
+        if (event.type == SDL_CONTROLLERDEVICEREMOVED) session.KeysLost();
+        if (in.key) show(session.KeyUp(in.key, in.source));
         break;
       }
       case SDL_MOUSEBUTTONDOWN: {
-        const TfmMain& f = session.Form();
-        const SDL_Point at = window.ToClient({event.button.x, event.button.y}, session.Painted());
-        if (InRect(f.mmMes, f.Panel1, at.x, at.y)) handle([](TfmMain& form) { form.mmMesEnter(); });
+        const SDL_Point at = window.ToClient({event.button.x, event.button.y}, session.Frame());
+        show(session.Click(at.x, at.y));
         break;
       }
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window.Fullscreen()) {
-          window.Present(session.Frame());  // the client area keeps its size, scaled
-        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !window.Fullscreen()) {
           int w, h;
           window.Size(w, h);
-          session.Form().SetClientSize(w, h);
-          handle([](TfmMain& f) { f.FormResize(); });
-          window.Present(session.Frame());  // the new surface starts blank
-        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-          window.Present(session.Frame());
+          show(session.Resize(w, h));
+          window.ShowWhole(session);  // the new surface starts blank
+        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                   event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+          window.ShowWhole(session);  // in fullscreen the client area keeps its size, scaled
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          walk.Stop();  // the key may be let go in another window
+          session.KeysLost();  // the key may be let go in another window
         }
         break;
       default:
-        if (timer.Owns(event)) {
-          if (timer.Current(event.user) && session.Form().Timer.Enabled())
-            handle([](TfmMain& f) { f.TimerTimer(); });
-        } else if (audio.Owns(event)) {
-          handle([&](TfmMain&) { audio.Deliver(event); });
+        if (audio.Owns(event)) {
+          show(session.Handle([&](TfmMain&) { audio.Deliver(event); }));
         } else if (window.ScrollLost(event)) {
-          window.Present(session.Frame());
+          window.ShowWhole(session);
         } else if (hostEvent.handler && event.type == hostEvent.type) {
-          handle(hostEvent.handler);
+          show(session.Handle(hostEvent.handler));
         } else {
           input.Translate(event);  // the pads' news
         }

@@ -1,11 +1,12 @@
 #pragma once
-// The game in a real window: SDL's window surface, keyboard, timer and
-// error boxes. Asleep in SDL_WaitEvent while nothing happens.
+// The game in a real window: SDL's window surface, keyboard, pads and error
+// boxes. Asleep in SDL_WaitEvent while nothing happens and nothing is due.
 #include <SDL.h>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,27 +25,21 @@ class SdlWindow {
   // Opens the window (hidden until the first frame is ready).
   SdlWindow(const std::string& caption, int width, int height);
   SDL_Window* Get() const { return window_.get(); }
-  // Lends the window's memory to the session as the frame it keeps, when its
-  // size and pixel format allow (the first time, and again after a resize).
-  void LendSurface(Session& session);
-  // Shows the frame, or the given rectangles of it; a frame kept elsewhere
-  // than in the window's memory is copied there first.
+  // Shows the frame, or the given rectangles of it.
   void Present(const Bitmap& frame);
   void Present(const Bitmap& frame, const std::vector<Rect>& rects);
-  // What the session's last paint changed: its pixels moved and its chips
-  // drawn as it asks, then its damage.
+  // What the session's last paint changed. A step of the walking view is
+  // shown by moving the window's own pixels where the X server can, and
+  // drawing only the cells that come in.
   void Show(const Session& session);
-  // Whether the window can move its own pixels now (X11, not fullscreen),
-  // and draw these chips itself.
-  bool CanScroll();
-  bool DrawsChips(const TImageList& chips);
+  // The session's whole frame, as after an expose.
+  void ShowWhole(const Session& session);
   // The server could not move them all: the window is to be shown whole.
   bool ScrollLost(const SDL_Event& event) const { return scroll_.Owns(event); }
   // Client area in pixels.
   void Size(int& width, int& height) const;
   // Fullscreen on or off, with or without a window manager; off gives back
-  // the size and place it had before. The session keeps its own frame first:
-  // the window's memory goes with its size.
+  // the size and place it had before.
   void ToggleFullscreen();
   // In fullscreen the client area keeps its size and is shown scaled.
   bool Fullscreen();
@@ -54,8 +49,13 @@ class SdlWindow {
   void SetIcon(const Bitmap& picture);
 
  private:
+  bool CanScroll();
+  void Put(const Bitmap& frame, const std::vector<Rect>& rects);
+
   std::unique_ptr<SDL_Window, SdlDeleter> window_;
   XScroll scroll_;
+  // What the window shows of the walking view, when it shows one whole.
+  std::optional<FieldInFrame> shown_;
   int windowedWidth_ = 0, windowedHeight_ = 0, windowedX_ = 0, windowedY_ = 0;
   bool fullscreen_ = false;
   bool byHand_ = false;  // fullscreen with no window manager: the window covers the screen

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/Session.h"
 #include "assets/Chips.h"
+#include "hosts/sdl/FieldStep.h"
 #include "platform/Bitmap.h"
 
 namespace morvask {

@@ -20,8 +20,12 @@ EM_JS(double, PageSeed, (), { return Module.morvaskSeed(); });
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void morvask_key_up(morvask::web::WebHost* host, int key) {
-  host->KeyUp(key);
+EMSCRIPTEN_KEEPALIVE void morvask_key_down(morvask::web::WebHost* host, int key, int source) {
+  host->KeyDown(key, source);
+}
+
+EMSCRIPTEN_KEEPALIVE void morvask_key_up(morvask::web::WebHost* host, int key, int source) {
+  host->KeyUp(key, source);
 }
 
 EMSCRIPTEN_KEEPALIVE void morvask_pull(morvask::web::WebHost* host, float* out, int frames) {

@@ -4,7 +4,6 @@
 #include <emscripten/eventloop.h>
 
 #include <cstdint>
-#include <new>
 #include <span>
 #include <string>
 
@@ -46,29 +45,32 @@ WebHost::WebHost(std::unique_ptr<SoundSystem> sound, std::unique_ptr<Session> se
 }
 
 void WebHost::Start() {
+  session_->UseClock([] { return static_cast<uint64_t>(emscripten_get_now()); });
   const TfmMain& form = session_->Form();
   Ready(this, form.ClientWidth(), form.ClientHeight());
   // The first paint covers the whole window.
-  Handle([](TfmMain&) {});
+  Show({});
 }
 
-void WebHost::KeyUp(int key) {
-  Handle([key](TfmMain& f) { f.FormKeyUp(key); });
+void WebHost::KeyDown(int key, int source) {
+  session_->KeyDown(key, source);  // runs nothing: a hold begins
+  Schedule();
+}
+
+void WebHost::KeyUp(int key, int source) {
+  Show(session_->KeyUp(key, source));
 }
 
 void WebHost::Pull(float* out, int frames) {
   if (mixer_) mixer_->Render(out, frames);
 }
 
-void WebHost::Handle(const std::function<void(TfmMain&)>& handler) {
-  for (const std::string& error : session_->Handle(handler)) ShowBox(SjisToUtf8(error).c_str());
-  SyncTimer();
+void WebHost::Show(const Session::Errors& errors) {
+  for (const std::string& error : errors) ShowBox(SjisToUtf8(error).c_str());
   SyncAudio();
-  try {
-    if (session_->Paint(fonts_)) Present(session_->Damage());
-  } catch (const std::bad_alloc&) {
-    ShowBox("out of memory: the window is too large to paint");
-  }
+  if (session_->Paint(fonts_)) Present(session_->Damage());
+  if (!session_->PaintError().empty()) ShowBox(session_->PaintError().c_str());
+  Schedule();
 }
 
 // The bytes are made here rather than by the page: a script loop over a
@@ -93,29 +95,27 @@ void WebHost::Present(const std::vector<Rect>& rects) {
   }
 }
 
-void WebHost::SyncTimer() {
-  const TTimer& timer = session_->Form().Timer;
-  if (timer.Generation() == timerSeen_) return;
-  timerSeen_ = timer.Generation();
-  if (interval_) emscripten_clear_interval(interval_);
-  interval_ = 0;
-  if (timer.Enabled() && timer.Interval() > 0)
-    interval_ = emscripten_set_interval(Tick, timer.Interval(), this);
+void WebHost::Schedule() {
+  if (timeout_) emscripten_clear_timeout(timeout_);
+  timeout_ = 0;
+  if (const int wait = session_->WakeIn(); wait >= 0)
+    timeout_ = emscripten_set_timeout(Wake, wait, this);
 }
 
 void WebHost::SyncAudio() {
   if (mixer_) RunAudio(mixer_->AnyPlaying());
 }
 
-void WebHost::Tick(void* self) {
+void WebHost::Wake(void* self) {
   auto* host = static_cast<WebHost*>(self);
-  if (host->session_->Form().Timer.Enabled()) host->Handle([](TfmMain& f) { f.TimerTimer(); });
+  host->timeout_ = 0;
+  host->Show(host->session_->Advance());
 }
 
 void WebHost::DeliverEnded(void* self) {
   auto* host = static_cast<WebHost*>(self);
   host->endPending_ = false;
-  host->Handle([host](TfmMain&) { host->mixer_->DeliverEnded(); });
+  host->Show(host->session_->Handle([host](TfmMain&) { host->mixer_->DeliverEnded(); }));
 }
 
 }  // namespace morvask::web

@@ -1,5 +1,5 @@
 #pragma once
-// The game in a browser page: the page's keys and the game's timer run its
+// The game in a browser page: the page's keys and the browser's clock run its
 // handlers, its frames go to the page's canvas and its sound to Web Audio.
 // Everything runs in the browser's own callbacks, one at a time; none of
 // them waits for anything.
@@ -22,24 +22,27 @@ class WebHost {
   // Paints and shows the first frame, arms the timer and tells the page it
   // may send keys.
   void Start();
-  // A key the page saw released, as the game's virtual key.
-  void KeyUp(int key);
+  // A key the page saw go down or come up, as the game's virtual key;
+  // source tells one key, button or stick from another (0: the key).
+  void KeyDown(int key, int source);
+  void KeyUp(int key, int source);
   // The page's audio asks for frames (left, right, …).
   void Pull(float* out, int frames);
 
  private:
-  void Handle(const std::function<void(TfmMain&)>& handler);
+  // What a handler changed, shown; its errors in the page's box.
+  void Show(const Session::Errors& errors);
   void Present(const std::vector<Rect>& rects);
-  void SyncTimer();
+  // A wake-up for when the game's timer or a held key falls due.
+  void Schedule();
   void SyncAudio();
-  static void Tick(void* self);
+  static void Wake(void* self);
   static void DeliverEnded(void* self);
 
   std::unique_ptr<SoundSystem> sound_;
   std::unique_ptr<Session> session_;
   FontEngine fonts_;
-  uint64_t timerSeen_ = UINT64_MAX;
-  long interval_ = 0;
+  int timeout_ = 0;
   AudioMixer* mixer_ = nullptr;  // once the page's audio runs
   bool endPending_ = false;
   std::unique_ptr<uint32_t[]> rgba_;  // a rectangle on its way to the canvas

@@ -1,5 +1,6 @@
-# Hold to walk in the window: Right held for a second walks 5 to 8 steps, and
-# a held key stops at a battle and does not walk on after it. Then steps in
+# Hold to walk on the script's clock, exactly, then in the window: Right held
+# for a second walks 5 to 8 steps there, and a held key stops at a battle and
+# does not walk on after it. Then steps in
 # every direction, some with a window over the game's: the window moves its
 # own pixels at a step, and must send again those the one on top hid. Each
 # picture is compared with the same game played step by step through
@@ -34,6 +35,18 @@ snap() {
   convert "$work/snaps/$name.png" -crop 480x416+0+0 +repage "$work/snaps/$name.png"
 }
 for ((n = 0; n <= 12; ++n)); do snap "$n"; done
+
+# Headless: a step at 250 ms, then every 167 ms while held; the release is no
+# step. A tap is one. Held on, the walk stops at the slime's battle, and once
+# the battle is won Right walks no further until it is pressed again.
+script() { "$BUILD/morvask-script" --data "$work/game/Morvask" --no-sound; }
+x_of() { sed -n 's/.*"x":\(-\{0,1\}[0-9]*\).*/\1/p'; }
+held=$(printf 'space\npress right\nwait 1000\nrelease right\nstate\nright\nstate\n' | script)
+expect_eq "$(x_of <<<"$held" | tr '\n' ' ')" "6 7 " "x after 1 s held (5 steps), then a tap"
+held=$(printf 'space\npress right\nwait 249\nstate\nwait 5000\nstate\nenter\nwait 1000\nrelease right\nstate\n' |
+  script)
+expect_eq "$(x_of <<<"$held" | tr '\n' ' ')" "1 16 16 " "x held: before 250 ms, on the slime, after its battle"
+[[ $(sed -n 2p <<<"$held") == *'"state":"Fighting"'* ]] || fail "the hold did not meet the slime: $held"
 snap 15 enter
 snap 15 "enter right right right" covered
 snap 15 "enter right right right down down down up left right down" around

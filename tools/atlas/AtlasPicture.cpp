@@ -44,10 +44,6 @@ void Label(Bitmap& canvas, FontEngine& fonts, int32_t x, int32_t y, const std::s
   fonts.TextOut(canvas, box, lx + 1, ly, text, font);
 }
 
-bool IsPlain(char c) {
-  return c >= 'a' && c <= 'z';
-}
-
 // The cells that "Change" commands of this map write, with explicit places.
 std::vector<std::pair<int32_t, int32_t>> ChangedCells(const Map& map) {
   std::vector<std::pair<int32_t, int32_t>> cells;
@@ -122,7 +118,7 @@ Bitmap AtlasPicture(const Adventure& adventure, const Map& map, const TImageList
   for (int32_t y = 0; y < map.rows.Count(); ++y)
     for (int32_t x = 0; x < static_cast<int32_t>(map.rows[y].size()); ++x) {
       const char c = map.rows[y][x];
-      if (IsPlain(c)) continue;
+      if (IsPlainTile(static_cast<unsigned char>(c))) continue;
       const Definition* d = map.DefinitionOf(std::string(1, c));
       if (!d || d->commands.empty()) continue;
       Frame(canvas, CellRect(x, y), 2, kEventFrame);

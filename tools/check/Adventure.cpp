@@ -11,44 +11,6 @@
 namespace morvask {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Word>, 10> kWords{{
-    {"Mes", Word::kMes},
-    {"Enemy", Word::kEnemy},
-    {"Jump", Word::kJump},
-    {"Yado", Word::kYado},
-    {"Buki", Word::kBuki},
-    {"Bgm", Word::kBgm},
-    {"Se", Word::kSe},
-    {"Change", Word::kChange},
-    {"Ending", Word::kEnding},
-    {"GameOver", Word::kGameOver},
-}};
-
-Word WordOf(std::string_view text) {
-  for (const auto& [name, word] : kWords)
-    if (text == name) return word;
-  return Word::kNone;
-}
-
-// How many arguments a word takes when `left` items follow it.
-size_t ArgumentsTaken(Word word, size_t left) {
-  switch (word) {
-    case Word::kMes:
-    case Word::kEnemy:
-    case Word::kBgm:
-    case Word::kSe:
-      return left >= 1 ? 1 : 0;
-    case Word::kJump:  // the map, then a column and a row when two remain
-      return left >= 3 ? 3 : left >= 1 ? 1 : 0;
-    case Word::kBuki:  // the power, then a name if anything follows
-      return left >= 2 ? 2 : left;
-    case Word::kChange:
-      return left >= 3 ? 3 : 0;
-    default:
-      return 0;
-  }
-}
-
 bool EndsWithIgnoringCase(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() &&
          SameTextIgnoringCase(text.substr(text.size() - tail.size()), tail);
@@ -91,7 +53,7 @@ std::vector<Command> ParseCommands(const std::vector<RawItem>& items) {
 
 std::optional<int> Definition::Look() const {
   if (value.empty()) return std::nullopt;
-  return static_cast<signed char>(value[0]) - 96;
+  return LookChip(value);
 }
 
 bool Definition::IsEntry() const {
@@ -119,7 +81,7 @@ bool Map::Inside(int32_t x, int32_t y) const {
 int32_t Map::TileAt(int32_t x, int32_t y) const {
   if (!Inside(x, y)) return -1;
   const auto c = static_cast<unsigned char>(rows[y][x]);
-  if (c >= 'a' && c <= 'z') return c - 96;
+  if (const auto chip = PlainChip(c)) return *chip;
   const Definition* d = DefinitionOf(Bytes(1, static_cast<char>(c)));
   if (!d || !d->Look()) return -1;
   return *d->Look();

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "archive/Lla.h"
+#include "events/CommandWords.h"
 #include "text/CommaReader.h"
 #include "text/TextList.h"
+#include "world/Tiles.h"
 
 namespace morvask {
 
@@ -21,20 +23,6 @@ namespace morvask {
 using RawItem = CommaItem;
 // The items of a comma list by the game's rules, noting how each ended.
 std::vector<RawItem> SplitItems(std::string_view text);
-
-enum class Word {
-  kMes,
-  kEnemy,
-  kJump,
-  kYado,
-  kBuki,
-  kBgm,
-  kSe,
-  kChange,
-  kEnding,
-  kGameOver,
-  kNone
-};
 
 struct Command {
   Word word = Word::kNone;
@@ -84,10 +72,6 @@ struct Map {
   // no cell or several hold it.
   std::optional<std::pair<int32_t, int32_t>> OnlyCellOf(std::string_view key) const;
 };
-
-inline bool Walkable(int32_t chip) {
-  return chip >= 1 && chip <= 7;
-}
 
 // Where a "Jump" puts the hero.
 struct Landing {

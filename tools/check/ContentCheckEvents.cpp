@@ -281,7 +281,7 @@ void Checker::CheckChange(const Bytes& entry, int line, const Command& c, const 
   if (x != INT32_MIN && y != INT32_MIN && !here->Inside(x, y))
     Warn(entry, line, "\"Change\" of " + Cell(x, y) + " is outside the map: nothing changes");
   const auto b = static_cast<unsigned char>(c.args[2].text[0]);
-  const bool plain = b >= 'a' && b <= 'z';
+  const bool plain = IsPlainTile(b);
   if (plain ? !HasChip(b - 96)
             : here->DefinitionOf(std::string(1, static_cast<char>(b))) == nullptr)
     Warn(entry, line,

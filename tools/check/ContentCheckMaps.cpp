@@ -38,7 +38,7 @@ void Checker::CheckCells(const Map& map) {
   for (int32_t y = 0; y < map.rows.Count(); ++y)
     for (int32_t x = 0; x < static_cast<int32_t>(map.rows[y].size()); ++x) {
       const auto c = static_cast<unsigned char>(map.rows[y][x]);
-      const bool plain = c >= 'a' && c <= 'z';
+      const bool plain = IsPlainTile(c);
       if (plain ? HasChip(c - 96)
                 : map.DefinitionOf(std::string(1, static_cast<char>(c))) != nullptr)
         continue;
@@ -48,7 +48,7 @@ void Checker::CheckCells(const Map& map) {
     }
   for (unsigned char c : order) {
     const Seen& s = bad[c];
-    const std::string what = c >= 'a' && c <= 'z'
+    const std::string what = IsPlainTile(c)
                                  ? "gives no chip (" + WhyNoChip(c - 96) + "): white and blocking"
                                  : "has no definition: black and blocking";
     std::string more = s.count > 1 ? " (" + std::to_string(s.count) + " cells)" : "";

@@ -11,17 +11,13 @@ constexpr size_t kMaxPlaces = 4000;
 constexpr int64_t kMaxSteps = 20'000'000;
 constexpr int64_t kMaxCells = 20'000'000;  // the maps of all places together
 
-bool Plain(unsigned char c) {
-  return c >= 'a' && c <= 'z';
-}
-
 }  // namespace
 
 RouteMap::RouteMap(const Adventure& adventure) : a_(adventure) {
   for (const Map* map : a_.Maps()) {
     auto& table = cells_[map];
     for (int c = 0; c < 256; ++c)
-      table[c] = Plain(static_cast<unsigned char>(c))
+      table[c] = IsPlainTile(static_cast<unsigned char>(c))
                      ? nullptr
                      : map->DefinitionOf(std::string(1, static_cast<char>(c)));
   }
@@ -44,7 +40,7 @@ const Definition* RouteMap::DefinitionAt(const Map& map, unsigned char c) const 
 int32_t RouteMap::Tile(const Place& p, Pos at) const {
   if (!p.Inside(at)) return -1;
   const auto c = static_cast<unsigned char>(p.grid[at.y][at.x]);
-  if (Plain(c)) return c - 96;
+  if (const auto chip = PlainChip(c)) return *chip;
   const Definition* d = DefinitionAt(*p.map, c);
   return d ? *d->Look() : -1;
 }

@@ -226,7 +226,7 @@ function morvaskKey(key) {
 function morvaskFlushKeys() {
   if (!morvaskPage.soundsIn || !morvaskPage.host) return;
   morvaskPage.waitingKeys.splice(0).forEach(function (key) {
-    Module._morvask_key_up(morvaskPage.host, key);
+    Module._morvask_key_up(morvaskPage.host, key, 0);
   });
 }
 addEventListener('keyup', function (e) {

@@ -1,7 +1,7 @@
 #pragma once
 // Hold to walk: a walk key held down steps again and again, each step the
-// same release a tap gives the game. The loop waits for the next step only
-// while a key is held; otherwise nothing runs.
+// same release a tap gives the game. Driven by the host's clock: the host
+// waits for the next step only while a key is held; otherwise nothing runs.
 #include <cstdint>
 #include <map>
 
@@ -45,7 +45,7 @@ class WalkRepeat {
 // first: a battle, a message, another map or a jump.
 struct StepLook {
   int32_t state, x, y;
-  TextList rows;
+  uint64_t rowsChanges;  // the map's rows, changed or loaded anew since
 };
 StepLook LookBeforeStep(const TfmMain& form);
 bool PlainStep(const StepLook& before, const TfmMain& after);

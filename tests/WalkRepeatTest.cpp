@@ -1,6 +1,6 @@
 // Hold to walk: when a held key steps, what its release gives, and what
 // ends a walk.
-#include "hosts/sdl/WalkRepeat.h"
+#include "app/WalkRepeat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/sdl/WalkRepeat.h"
+#include "app/WalkRepeat.h"
 
 #include <cstdlib>
 
@@ -44,7 +44,7 @@ int WalkRepeat::Due(uint64_t now) {
 }
 
 StepLook LookBeforeStep(const TfmMain& form) {
-  return {form.GameState, form.PlayerX, form.PlayerY, form.MapRows};
+  return {form.GameState, form.PlayerX, form.PlayerY, form.MapRows.Changes()};
 }
 
 bool PlainStep(const StepLook& before, const TfmMain& after) {
@@ -52,7 +52,7 @@ bool PlainStep(const StepLook& before, const TfmMain& after) {
          std::abs(int64_t{after.PlayerX} - before.x) +
                  std::abs(int64_t{after.PlayerY} - before.y) <=
              1 &&
-         after.MapRows == before.rows;
+         after.MapRows.Changes() == before.rowsChanges;
 }
 
 }  // namespace morvask
