@@ -3,6 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
+WIN_BUILD ?= build-windows
 FUZZ_SECONDS ?= 60
 FUZZERS = archive text game content notes midi soundfont sound soundname facememo cmdline script
 JOBS ?= $(shell nproc)
@@ -15,7 +16,7 @@ SHELL := bash
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build play install uninstall test check check-asan fuzz fuzz-build bench format clean \
-	web web-serve
+	web web-serve windows check-windows
 
 all: build
 
@@ -60,11 +61,21 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j 2 -L 'unit|e2e'
 
 # Every test, then the unit tests and the hostile-input scripts once more
-# under the sanitizers, then each fuzzer for a short smoke run.
-check: build web
-	ctest --test-dir $(BUILD) --output-on-failure -j 2
-	$(MAKE) --no-print-directory check-asan
-	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
+# under the sanitizers, then each fuzzer for a short smoke run. The Windows
+# build and its tests under Wine run beside them on one core (the fuzzers and
+# the window tests leave one mostly idle); their output follows at the end.
+check: build
+	@mkdir -p $(WIN_BUILD)
+	@$(MAKE) --no-print-directory check-windows JOBS=1 >$(WIN_BUILD)/check.log 2>&1 & windows=$$!; \
+	status=0; \
+	$(MAKE) --no-print-directory web || status=1; \
+	ctest --test-dir $(BUILD) --output-on-failure -j 2 || status=1; \
+	$(MAKE) --no-print-directory check-asan || status=1; \
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10 || status=1; \
+	wait $$windows || status=1; \
+	echo "make check-windows (the Windows build and its tests under Wine):"; \
+	cat $(WIN_BUILD)/check.log; \
+	exit $$status
 
 check-asan: deps
 	@$(call configure,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=Debug -DMORVASK_SANITIZE=ON)
@@ -83,6 +94,25 @@ web: build
 		$(web_env) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 		-DNATIVE_BUILD=$(abspath $(BUILD)) -DWEB_DATA:PATH=$(web_data) >/dev/null; fi
 	@$(web_env) cmake --build $(WEB_BUILD) -j $(JOBS) $(quiet)
+
+# The game for Windows in $(WIN_BUILD), cross-compiled with MinGW-w64 over
+# libraries built from Debian's sources (scripts/windows-deps, once), packaged
+# as $(WIN_BUILD)/Morvask-VERSION-win64.zip with the desktop build's data
+# folder, or the one DATA names.
+win_data = $(abspath $(or $(DATA),$(BUILD)/Morvask))
+windows: build
+	@scripts/windows-deps $(WIN_BUILD)
+	@if ! grep -qxF 'WINDOWS_DATA:PATH=$(win_data)' $(WIN_BUILD)/CMakeCache.txt 2>/dev/null; then \
+		cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake \
+		-DMORVASK_WINDOWS_DEPS=$(abspath $(WIN_BUILD))/deps -DCMAKE_BUILD_TYPE=Release \
+		-DNATIVE_BUILD=$(abspath $(BUILD)) -DWINDOWS_DATA:PATH=$(win_data) >/dev/null; fi
+	@cmake --build $(WIN_BUILD) -j $(JOBS) $(quiet)
+
+# The Windows build's tests under Wine: the core's unit tests and the
+# package's programs.
+check-windows: windows
+	@cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_tests $(quiet)
+	ctest --test-dir $(WIN_BUILD) --output-on-failure -j 2
 
 # The page on http://127.0.0.1:8021/ (WEB_PORT).
 WEB_PORT ?= 8021
@@ -109,9 +139,12 @@ bench: build
 	bench/music-memory.sh $(BUILD)
 	$(MAKE) --no-print-directory web
 	bench/web.sh $(BUILD) $(WEB_BUILD)
+	$(MAKE) --no-print-directory windows
+	@cmake --build $(WIN_BUILD) -j $(JOBS) --target minimal-sdl $(quiet)
+	bench/windows.sh $(BUILD) $(WIN_BUILD)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WIN_BUILD)

@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifndef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
 #include <linux/openat2.h>
 #include <sys/syscall.h>
 #endif
@@ -88,14 +88,22 @@ UniqueFd OpenBeneath(int folder, const std::string& path, int flags) {
 #else
 // Where the folder itself is, for checking what an open reached.
 std::string RealPath(int fd) {
+#ifdef _WIN32
+  return windows::FinalPath(fd);  // with "/" between its parts
+#else
   std::string path(4096, '\0');
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   const ssize_t n = ::readlink(self.c_str(), path.data(), path.size());
   path.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return path;
+#endif
 }
 
 UniqueFd OpenBeneath(int folder, const std::string& path, int flags) {
+#ifdef _WIN32
+  // Windows: open, then look where it led (links and junctions resolved).
+  UniqueFd fd(::openat(folder, path.c_str(), flags | O_CLOEXEC));
+#else
   open_how how{};
   how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
@@ -103,6 +111,7 @@ UniqueFd OpenBeneath(int folder, const std::string& path, int flags) {
   if (fd || errno != ENOSYS) return fd;
   // A kernel older than openat2: open, then look where it led.
   fd.Reset(::openat(folder, path.c_str(), flags | O_CLOEXEC));
+#endif
   UniqueFd root(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
   const std::string inside = RealPath(root.Get()), reached = RealPath(fd.Get());
   if (!fd || inside.empty() || !reached.starts_with(inside + (inside == "/" ? "" : "/"))) return {};

@@ -78,7 +78,7 @@ std::string ReadMemo(const std::string& path) {
 
 // An absolute path, or empty: a relative one would lead wherever the game
 // runs, which is its data folder.
-std::string AbsoluteEnv(const char* name) {
+[[maybe_unused]] std::string AbsoluteEnv(const char* name) {
   std::string value = Env(name);
   return value.starts_with('/') ? value : "";
 }
@@ -110,6 +110,9 @@ FaceMemo::FaceMemo(std::string memo, std::vector<std::string> watched)
     : memo_(std::move(memo)), watched_(std::move(watched)) {}
 
 std::vector<std::string> FaceMemo::FontconfigInputs() {
+#ifdef _WIN32
+  return {};  // no fontconfig: the faces are the program's own, beside it
+#else
   const std::string home = Env("HOME");
   auto under = [](const std::string& variable, const std::string& fallback) {
     return !variable.empty() ? variable : fallback;
@@ -136,14 +139,22 @@ std::vector<std::string> FaceMemo::FontconfigInputs() {
   };
   if (const std::string path = Env("FONTCONFIG_PATH"); !path.empty()) inputs.push_back(path);
   return inputs;
+#endif
 }
 
 std::string FaceMemo::DefaultFile() {
+#ifdef _WIN32
+  // What a Windows program keeps goes under the player's local application
+  // data, never beside the program.
+  const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+  return local && *local ? windows::Utf8(local) + "\\Morvask\\faces" : "";
+#else
   if (const std::string cache = AbsoluteEnv("XDG_CACHE_HOME"); !cache.empty())
     return cache + "/morvask/faces";
   if (const std::string home = AbsoluteEnv("HOME"); !home.empty())
     return home + "/.cache/morvask/faces";
   return "";
+#endif
 }
 
 std::string FaceMemo::Stamp() const {
@@ -202,11 +213,15 @@ void FaceMemo::Remember(std::string_view pattern, const FoundFace& face) {
 void FaceMemo::Write() const {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path target(memo_);
+  // The name is UTF-8, which a path takes as such only from char8_t.
+  const fs::path target(std::u8string(memo_.begin(), memo_.end()));
   fs::create_directories(target.parent_path(), ec);
+  const std::u8string parent = target.parent_path().u8string();
+  const std::u8string name = target.filename().u8string();
   // Nameless until whole, then renamed over the old memo: never written
   // through a link someone left in the folder.
-  UniqueFd folder(::open(target.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd folder(
+      ::open(std::string(parent.begin(), parent.end()).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   std::ostringstream out;
   out << stamp_;
   for (const Entry& e : entries_)
@@ -214,7 +229,7 @@ void FaceMemo::Write() const {
   StagedFile file;
   std::string why;
   if (folder && file.Create(folder.Get(), why) && file.Write(out.str(), why))
-    file.PublishOver(target.filename(), why);
+    file.PublishOver(std::string(name.begin(), name.end()), why);
 }
 
 }  // namespace morvask

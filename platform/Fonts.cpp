@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/FaceMemo.h"
+#include "platform/Files.h"
 #include "text/Encoding.h"
 
 namespace morvask {
@@ -114,6 +115,39 @@ Rect Intersect(Rect a, Rect b) {
           std::min(a.bottom, b.bottom)};
 }
 
+#ifdef _WIN32
+// FreeType names files in the ANSI code page on Windows, which cannot name a
+// folder of every language: the face is read through a descriptor of ours,
+// whose path is UTF-8. The stream goes with the face (FreeType closes it).
+unsigned long ReadFace(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                       unsigned long count) {
+  if (count == 0) return offset <= stream->size ? 0 : 1;  // a seek
+  const ssize_t got = ::pread(static_cast<int>(stream->descriptor.value), buffer, count,
+                              static_cast<off_t>(offset));
+  return got > 0 ? static_cast<unsigned long>(got) : 0;
+}
+
+void CloseFace(FT_Stream stream) {
+  UniqueFd fd(static_cast<int>(stream->descriptor.value));
+  std::unique_ptr<FT_StreamRec> owned(stream);
+}
+
+FT_Error OpenFaceFile(FT_Library library, const FoundFace& found, FT_Face* face) {
+  UniqueFd fd = OpenRegularFile(found.file);
+  struct stat st {};
+  if (!fd || ::fstat(fd.Get(), &st) != 0) return FT_Err_Cannot_Open_Resource;
+  auto stream = std::make_unique<FT_StreamRec>();
+  stream->size = static_cast<unsigned long>(st.st_size);
+  stream->descriptor.value = fd.Release();
+  stream->read = ReadFace;
+  stream->close = CloseFace;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = stream.release();  // FreeType closes it, even when the face fails
+  return FT_Open_Face(library, &args, found.index, face);
+}
+#endif
+
 }  // namespace
 
 struct FontEngine::Impl {
@@ -156,7 +190,11 @@ struct FontEngine::Impl {
 
   FtFacePtr NewFace(const FoundFace& found) {
     FT_Face raw = nullptr;
+#ifdef _WIN32
+    if (OpenFaceFile(library.get(), found, &raw) != 0) return nullptr;
+#else
     if (FT_New_Face(library.get(), found.file.c_str(), found.index, &raw) != 0) return nullptr;
+#endif
     return FtFacePtr(raw);
   }
 
@@ -253,7 +291,9 @@ struct FontEngine::Impl {
     return face;
   }
 
-  static int Advance(FT_GlyphSlot slot) { return static_cast<int>((slot->advance.x + 32) >> 6); }
+  static int Advance(FT_GlyphSlot slot) {
+    return static_cast<int>((slot->advance.x + 32) >> 6);
+  }
 
   // Measuring needs no picture: a size tried while fitting a text is only
   // loaded, and drawn only if it is kept.

@@ -8,9 +8,13 @@ namespace morvask {
 namespace fs = std::filesystem;
 
 std::string DefaultDataFolder() {
+#ifdef _WIN32
+  return windows::ProgramFolder() + "\\Morvask";
+#else
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   return ((ec ? fs::current_path(ec) : exe.parent_path()) / "Morvask").string();
+#endif
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -37,7 +41,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       std::string dir(arg == "--data" ? std::string_view(argv[++i]) : arg.substr(7));
       std::error_code ec;
       // The game would quietly look in the current folder instead.
-      if (!fs::is_directory(dir, ec))
+      // The name is UTF-8, which a path takes as such only from char8_t.
+      if (!fs::is_directory(std::u8string(dir.begin(), dir.end()), ec))
         return wrong("--data " + dir + ": " +
                      (ec == std::errc::filename_too_long ? ec.message() : "no such folder"));
       line.dataFolder = dir;

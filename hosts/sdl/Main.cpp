@@ -51,7 +51,9 @@ int Answer(const CommandLine& line) {
 // is the data folder when that could be entered.
 std::string TriedArchive() {
   std::error_code ec;
-  return (std::filesystem::current_path(ec) / app_texts::kArchiveName).string();
+  const std::u8string path =
+      (std::filesystem::current_path(ec) / app_texts::kArchiveName).u8string();
+  return std::string(path.begin(), path.end());
 }
 
 // Only the video here: the timer comes once the first frame is shown

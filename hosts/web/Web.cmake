@@ -37,7 +37,8 @@ morvask_embed_chips(CHIP_SOURCES)
 
 # Fonts come from a table of the faces the page bundles, in place of
 # fontconfig (hosts/web/shim); CP932 from a table made by the desktop build.
-add_library(web_shims STATIC hosts/web/shim/Fontconfig.cpp hosts/web/shim/Cp932.cpp
+add_library(web_shims STATIC hosts/web/shim/Fontconfig.cpp hosts/web/shim/FontFolder.cpp
+            hosts/web/shim/Cp932.cpp
             hosts/web/shim/Cp932Iconv.cpp hosts/web/shim/NoVorbisHeaders.cpp
             ${NATIVE_BUILD}/generated/web/Cp932Table.cpp)
 target_include_directories(web_shims PUBLIC ${PROJECT_SOURCE_DIR}/hosts/web/shim

@@ -1,9 +1,10 @@
 #pragma once
-// Where the page puts the faces it bundles, in the browser's file system.
-#include <string_view>
+// Where the bundled faces are: in the browser's file system, the page's
+// folder (FontFolder.cpp); on Windows, the folder beside the program.
+#include <string>
 
 namespace morvask::web {
 
-inline constexpr std::string_view kFontFolder{"/fonts"};
+std::string FontFolder();
 
 }  // namespace morvask::web

@@ -1,4 +1,4 @@
-// The bundled faces, where the page puts them (kFontFolder), by family.
+// The bundled faces, where the host puts them (FontFolder), by family.
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
@@ -68,7 +68,7 @@ FcPattern* FcFontMatch(FcConfig*, FcPattern* pattern, FcResult* result) {
     if (pattern->family != face.family) continue;
     auto match = std::make_unique<FcPattern>();
     match->family = face.name;
-    match->file = std::string(morvask::web::kFontFolder) + "/" + std::string(face.file);
+    match->file = morvask::web::FontFolder() + "/" + std::string(face.file);
     match->weight = face.weight;
     *result = FcResultMatch;
     return match.release();

@@ -1,8 +1,8 @@
 #pragma once
 // The part of fontconfig's interface the font engine uses, answered in the
-// browser from the faces the page bundles (Fontconfig.cpp): a browser has no
-// font folders to scan, and fontconfig itself would bring its XML parser and
-// configuration for three fixed files.
+// browser and on Windows from the faces the page or package bundles
+// (Fontconfig.cpp): neither has font folders to scan, and fontconfig itself
+// would bring its XML parser and configuration for three fixed files.
 #ifdef __cplusplus
 extern "C" {
 #endif

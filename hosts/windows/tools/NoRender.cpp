@@ -1,0 +1,26 @@
+// The Windows tools have no synthesizer: a note list becomes a MIDI file, but
+// not a WAV file (the Linux build's lla renders those).
+#include <stdexcept>
+
+#include "tools/music/MusicRender.h"
+
+namespace morvask {
+
+namespace {
+
+[[noreturn]] void NoSynthesizer() {
+  throw std::runtime_error(
+      "rendering a note list to WAV needs the synthesizer of the Linux build's lla");
+}
+
+}  // namespace
+
+Audio RenderSong(const Song&, const std::string&) {
+  NoSynthesizer();
+}
+
+void WriteWav(const Audio&, const std::string&) {
+  NoSynthesizer();
+}
+
+}  // namespace morvask
