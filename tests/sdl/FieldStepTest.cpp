@@ -16,6 +16,11 @@ namespace {
 constexpr int kColumns = FieldLook::kColumns, kRows = FieldLook::kRows;
 constexpr Rect kView{0, 0, kColumns* kChipSize, kRows* kChipSize};
 
+// Map columns wrap as the game's do, without overflowing on the way.
+int Wrapped(int a, int b) {
+  return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 // A view at map cell (left, top) of a map whose tile at (x, y) is tile(x, y).
 FieldInFrame ViewAt(int left, int top, const std::function<int32_t(int, int)>& tile,
                     Rect view = kView) {
@@ -23,12 +28,13 @@ FieldInFrame ViewAt(int left, int top, const std::function<int32_t(int, int)>& t
   f.look.left = left, f.look.top = top;
   f.view = view;
   for (int j = 0; j < kRows; ++j)
-    for (int i = 0; i < kColumns; ++i) f.look.tiles[j * kColumns + i] = tile(left + i, top + j);
+    for (int i = 0; i < kColumns; ++i)
+      f.look.tiles[j * kColumns + i] = tile(Wrapped(left, i), Wrapped(top, j));
   return f;
 }
 
 int32_t Mixed(int x, int y) {
-  return 1 + (x * 7 + y * 3) % 10;
+  return 1 + static_cast<int32_t>((static_cast<uint32_t>(x) * 7u + static_cast<uint32_t>(y) * 3u) % 10u);
 }
 int32_t Grass(int, int) {
   return 1;
