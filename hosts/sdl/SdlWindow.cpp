@@ -84,10 +84,13 @@ void SdlWindow::Present(const Bitmap& frame, const std::vector<Rect>& rects) {
   Put(frame, rects);
 }
 
-// The frame's rectangles into the window's memory, then to the screen.
+// The frame's rectangles to the screen: straight from the frame where the
+// display takes them so, else through the window's memory.
 void SdlWindow::Put(const Bitmap& frame, const std::vector<Rect>& rects) {
+  if (rects.empty()) return;
+  if (!Fullscreen() && scroll_.Put(frame, rects)) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-  if (!surface || rects.empty()) return;
+  if (!surface) return;
   if (Fullscreen()) {
     const std::vector<SDL_Rect> parts = PresentScaled(surface, frame, rects, false);
     SDL_UpdateWindowSurfaceRects(window_.get(), parts.data(), static_cast<int>(parts.size()));

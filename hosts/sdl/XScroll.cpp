@@ -23,17 +23,42 @@ struct XScroll::State {
   SDL_EventFilter previous = nullptr;
   void* previousData = nullptr;
 
-  // Puts the chips on the server, one under the other, when the window's
-  // pixels are 0xRRGGBB as the chips' are.
-  bool KeepChips(const TImageList& chips) {
-    if (!x.getWindowAttributes || !x.createImage || !x.putImage || !x.createPixmap ||
-        !x.freePixmap || !x.fillRectangle || !x.flush)
-      return false;
+  // Whether the window's pixels are 0xRRGGBB as the game's are, asked once.
+  enum class Pixels { Unknown, Same, Other } pixels = Pixels::Unknown;
+  Visual* visual = nullptr;
+
+  bool SamePixels() {
+    if (pixels == Pixels::Unknown) pixels = AskPixels() ? Pixels::Same : Pixels::Other;
+    return pixels == Pixels::Same;
+  }
+  bool AskPixels() {
+    if (!gc || !x.getWindowAttributes || !x.createImage || !x.putImage || !x.flush) return false;
     XWindowAttributes attributes{};
     if (!x.getWindowAttributes(display, window, &attributes)) return false;
-    const Visual* visual = attributes.visual;
-    if (attributes.depth != 24 || !visual || visual->red_mask != 0xFF0000 ||
-        visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF || chips.Count() == 0)
+    visual = attributes.visual;
+    return attributes.depth == 24 && visual && visual->red_mask == 0xFF0000 &&
+           visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+  }
+  // An image over the caller's pixels, which stay theirs; null where X
+  // would lay them out otherwise.
+  XImage* ImageOver(const Color* pixels, int width, int height) {
+    XImage* image = x.createImage(
+        display, visual, 24, ZPixmap, 0, const_cast<char*>(reinterpret_cast<const char*>(pixels)),
+        static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
+    if (!image) return nullptr;
+    image->byte_order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
+    if (image->bits_per_pixel == 32) return image;
+    Drop(image);
+    return nullptr;
+  }
+  static void Drop(XImage* image) {
+    image->data = nullptr;  // the pixels are the caller's
+    image->f.destroy_image(image);
+  }
+
+  // Puts the chips on the server, one under the other.
+  bool KeepChips(const TImageList& chips) {
+    if (!SamePixels() || !x.createPixmap || !x.freePixmap || !x.fillRectangle || chips.Count() == 0)
       return false;
     count = chips.Count();
     std::vector<Color> pixels;
@@ -41,24 +66,17 @@ struct XScroll::State {
     for (int t = 0; t < count; ++t)
       for (int y = 0; y < kChipSize; ++y)
         pixels.insert(pixels.end(), chips[t].onWhite.Row(y), chips[t].onWhite.Row(y) + kChipSize);
-    XImage* image = x.createImage(display, attributes.visual, 24, ZPixmap, 0,
-                                  reinterpret_cast<char*>(pixels.data()), kChipSize,
-                                  static_cast<unsigned>(count * kChipSize), 32, 0);
+    XImage* image = ImageOver(pixels.data(), kChipSize, count * kChipSize);
     if (!image) return false;
-    image->byte_order = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? LSBFirst : MSBFirst;
-    const bool fits = image->bits_per_pixel == 32;
-    if (fits) {
-      pixmap =
-          x.createPixmap(display, window, kChipSize, static_cast<unsigned>(count * kChipSize), 24);
-      chipGc = Gc(pixmap, 0);
-      x.putImage(display, pixmap, chipGc, image, 0, 0, 0, 0, kChipSize,
-                 static_cast<unsigned>(count * kChipSize));
-      black = Gc(window, kBlack);
-      white = Gc(window, kWhite);
-    }
-    image->data = nullptr;  // the pixels are the vector's
-    image->f.destroy_image(image);
-    return fits;
+    pixmap =
+        x.createPixmap(display, window, kChipSize, static_cast<unsigned>(count * kChipSize), 24);
+    chipGc = Gc(pixmap, 0);
+    x.putImage(display, pixmap, chipGc, image, 0, 0, 0, 0, kChipSize,
+               static_cast<unsigned>(count * kChipSize));
+    black = Gc(window, kBlack);
+    white = Gc(window, kWhite);
+    Drop(image);
+    return true;
   }
   // Copies and fills that need no word back: the chips are always there.
   GC Gc(Drawable on, Color foreground) {
@@ -136,6 +154,23 @@ void XScroll::DrawChips(const std::vector<FieldCell>& cells) {
       s.x.fillRectangle(s.display, s.window, c.tile < 0 ? s.black : s.white, c.at.left, c.at.top, w,
                         h);
   }
+}
+
+bool XScroll::Put(const Bitmap& frame, const std::vector<Rect>& rects) {
+  State& s = *state_;
+  if (!s.SamePixels()) return false;
+  XImage* image = s.ImageOver(frame.Pixels().data(), frame.Width(), frame.Height());
+  if (!image) return false;
+  for (const Rect& r : rects) {
+    const Rect in{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, frame.Width()),
+                  std::min(r.bottom, frame.Height())};
+    if (in.Width() > 0 && in.Height() > 0)
+      s.x.putImage(s.display, s.window, s.gc, image, in.left, in.top, in.left, in.top,
+                   static_cast<unsigned>(in.Width()), static_cast<unsigned>(in.Height()));
+  }
+  State::Drop(image);
+  s.x.flush(s.display);
+  return true;
 }
 
 void XScroll::Flush() {

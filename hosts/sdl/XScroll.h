@@ -31,6 +31,10 @@ class XScroll {
   // call hands the server its copy of them.
   bool DrawsChips(const TImageList& chips);
   void DrawChips(const std::vector<FieldCell>& cells);
+  // Sends the frame's rectangles straight to the window, where its pixels
+  // are 0xRRGGBB as the frame's are: the window then needs no memory of its
+  // own (SDL's copy of it is as big as the frame). False where it cannot.
+  bool Put(const Bitmap& frame, const std::vector<Rect>& rects);
   // Sends what is waiting, with no round trip.
   void Flush();
   // An event of its own: the window is to be shown whole again.

@@ -16,6 +16,9 @@ bool XScroll::DrawsChips(const TImageList&) {
   return false;
 }
 void XScroll::DrawChips(const std::vector<FieldCell>&) {}
+bool XScroll::Put(const Bitmap&, const std::vector<Rect>&) {
+  return false;
+}
 void XScroll::Flush() {}
 bool XScroll::Owns(const SDL_Event&) const {
   return false;

@@ -34,7 +34,8 @@ FieldInFrame ViewAt(int left, int top, const std::function<int32_t(int, int)>& t
 }
 
 int32_t Mixed(int x, int y) {
-  return 1 + static_cast<int32_t>((static_cast<uint32_t>(x) * 7u + static_cast<uint32_t>(y) * 3u) % 10u);
+  return 1 + static_cast<int32_t>((static_cast<uint32_t>(x) * 7u + static_cast<uint32_t>(y) * 3u) %
+                                  10u);
 }
 int32_t Grass(int, int) {
   return 1;
