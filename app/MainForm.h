@@ -191,8 +191,9 @@ class TfmMain {
   // A Shift-JIS line for the warning sink, each once per event run.
   void Warn(const Bytes& line);
   FieldLook LookNow() const;
-  void DrawLook(Bitmap& picture, const FieldLook& look);
-  void DrawViewInto(Bitmap& canvas, int left, int top, const FieldLook& look) const;
+  void DrawLook(Bitmap& picture, const FieldLook& look, const FieldLook* before = nullptr);
+  void DrawViewInto(Bitmap& canvas, int left, int top, const FieldLook& look,
+                    const FieldLook* before = nullptr) const;
   void DrawCellsInto(Bitmap& canvas, int left, int top, const FieldLook& look) const;
   void DrawFieldCell(Bitmap& canvas, int left, int top, const FieldLook& look, int i, int j) const;
   void RollCredits();

@@ -113,6 +113,24 @@ TEST_F(GameTest, AnEventErrorEndsTheStepOnTheEventCell) {
   EXPECT_EQ(f.imgField.Picture, before);
 }
 
+// A step redraws only the cells whose tile changed: after a walk over mixed
+// ground, a door that opened and a stretch of plain, the picture is what a
+// whole redraw gives.
+TEST_F(GameTest, AStepsRedrawOfTheChangedCellsLeavesTheWholeView) {
+  TfmMain& f = Play(
+      {{"Map1.txt", "abcdabcdabcdaaaaaaaaaaaaaaaaaaaaaaaa\nabcaDaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},
+       {"Map1Def.txt", "DefX=2\nDefY=0\nD=h,Change,,,a"}});
+  const int keys[] = {VK_RIGHT, VK_DOWN,  VK_RIGHT, VK_LEFT,  VK_DOWN,  VK_RIGHT, VK_RIGHT,
+                      VK_UP,    VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_LEFT};
+  for (int key : keys) {
+    f.FormKeyUp(key);
+    const Bitmap stepped = f.imgField.Picture;
+    f.imgField.Picture.Touch();  // no longer shows a known view: drawn whole
+    f.DrawField();
+    ASSERT_EQ(f.imgField.Picture, stepped) << "after key " << key << " at " << f.PlayerX;
+  }
+}
+
 TEST_F(GameTest, KeysOutsideTheirStateDoNothing) {
   TfmMain& f = Start(kRoom);
   f.FormKeyUp(VK_LEFT);

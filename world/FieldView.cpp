@@ -38,33 +38,43 @@ void FillAround(Bitmap& b, Rect inner, Color color) {
 // without a picture, as on a new bitmap), so the view needs no clearing and
 // at the design size is drawn straight into the picture. The cells are
 // looked up first and the view then written a whole row of pixels at a
-// time, along the memory, rather than a cell of short rows at a time.
-void TfmMain::DrawViewInto(Bitmap& canvas, int left, int top, const FieldLook& look) const {
+// time, along the memory, rather than a cell of short rows at a time. Cells
+// that already show their tile (before's, at the same place) are passed by:
+// over a plain, most of a step's view.
+void TfmMain::DrawViewInto(Bitmap& canvas, int left, int top, const FieldLook& look,
+                           const FieldLook* before) const {
   if (left < 0 || top < 0 || left + kViewWidth > canvas.Width() ||
       top + kViewHeight > canvas.Height())
     return DrawCellsInto(canvas, left, top, look);
   struct Cell {
+    bool keep;           // it shows its tile already
     const Bitmap* chip;  // its picture on white, or nullptr for one colour
     Color fill;
   };
   std::array<Cell, kViewColumns> cells;
   for (int j = 0; j < kViewRows; ++j) {
+    bool any = false;
     for (int i = 0; i < kViewColumns; ++i) {
       const int32_t t = look.Tile(i, j);
+      const bool keep = before && before->Tile(i, j) == t;
+      any |= !keep;
       if (t < 0)
-        cells[i] = {nullptr, kBlack};
+        cells[i] = {keep, nullptr, kBlack};
       else if (t >= ilChips.Count())
-        cells[i] = {nullptr, kWhite};
+        cells[i] = {keep, nullptr, kWhite};
       else
-        cells[i] = {&ilChips[t].onWhite, 0};
+        cells[i] = {keep, &ilChips[t].onWhite, 0};
     }
+    if (!any) continue;
     for (int y = 0; y < kChipSize; ++y) {
       Color* row = canvas.Row(top + j * kChipSize + y) + left;
       for (const Cell& cell : cells) {
-        if (cell.chip)
+        if (cell.keep) {
+        } else if (cell.chip) {
           std::memcpy(row, cell.chip->Row(y), kChipSize * sizeof(Color));
-        else
+        } else {
           std::fill_n(row, kChipSize, cell.fill);
+        }
         row += kChipSize;
       }
     }
@@ -129,8 +139,14 @@ void TfmMain::DrawField() {
   Bitmap& picture = imgField.Picture;
   if (picture.Width() != imgField.Width || picture.Height() != imgField.Height)
     picture = Bitmap(imgField.Width, imgField.Height, kButtonFace);
+  // What the picture shows already, where the new view lies at the same place.
+  std::optional<FieldLook> before;
+  if (const FieldLook* shown = FieldShown()) before = *shown;
   fieldLook_ = LookNow();
-  DrawLook(picture, *fieldLook_);
+  if (before && (before->view != fieldLook_->view || before->width != fieldLook_->width ||
+                 before->height != fieldLook_->height))
+    before.reset();
+  DrawLook(picture, *fieldLook_, before ? &*before : nullptr);
   fieldVersion_ = picture.Version();
 }
 
@@ -138,11 +154,13 @@ const FieldLook* TfmMain::FieldShown() const {
   return fieldLook_ && imgField.Picture.Version() == fieldVersion_ ? &*fieldLook_ : nullptr;
 }
 
-void TfmMain::DrawLook(Bitmap& picture, const FieldLook& look) {
+void TfmMain::DrawLook(Bitmap& picture, const FieldLook& look, const FieldLook* before) {
   const Rect fit = look.view;
+  if (fit.Width() == kViewWidth && fit.Height() == kViewHeight) {
+    if (!before) FillAround(picture, fit, kButtonFace);
+    return DrawViewInto(picture, fit.left, fit.top, look, before);
+  }
   FillAround(picture, fit, kButtonFace);
-  if (fit.Width() == kViewWidth && fit.Height() == kViewHeight)
-    return DrawViewInto(picture, fit.left, fit.top, look);
   if (fieldView_.Empty()) fieldView_ = Bitmap(kViewWidth, kViewHeight);
   DrawViewInto(fieldView_, 0, 0, look);
   picture.StretchDraw(fit, fieldView_);
