@@ -43,10 +43,10 @@ function(windows_tool name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 endfunction()
 windows_tool(lla ${TOOLS}/lla/lla.cpp ${TOOLS}/lla/LlaTool.cpp ${TOOLS}/lla/LlaPack.cpp
-  ${TOOLS}/lla/LlaUnpack.cpp ${TOOLS}/lla/LlaBuild.cpp
+  ${TOOLS}/lla/LlaUnpack.cpp ${TOOLS}/lla/LlaBuild.cpp ${TOOLS}/lla/BuildSource.cpp
+  ${PROJECT_SOURCE_DIR}/hosts/windows/tools/BuildFolder.cpp
   ${PROJECT_SOURCE_DIR}/hosts/windows/tools/NoRender.cpp)
 target_link_libraries(lla PRIVATE morvask_adventure morvask_notes)
-target_compile_definitions(lla PRIVATE MORVASK_SOUNDFONT="soundfont-not-on-windows")
 windows_tool(morvask-atlas ${TOOLS}/atlas/morvask-atlas.cpp ${TOOLS}/atlas/AtlasPicture.cpp
   ${TOOLS}/atlas/AtlasPage.cpp)
 target_link_libraries(morvask-atlas PRIVATE morvask_adventure)

@@ -2,6 +2,7 @@
 // not a WAV file (the Linux build's lla renders those).
 #include <stdexcept>
 
+#include "tools/lla/RenderWav.h"
 #include "tools/music/MusicRender.h"
 
 namespace morvask {
@@ -21,6 +22,11 @@ Audio RenderSong(const Song&, const std::string&) {
 
 void WriteWav(const Audio&, const std::string&) {
   NoSynthesizer();
+}
+
+void lla::RenderWav(const BuildSource& src, const std::string& notes, const std::string&) {
+  throw BuildError{src.PathOf("music", notes) +
+                   ": rendering a note list to WAV needs the Linux build's lla"};
 }
 
 }  // namespace morvask
