@@ -36,7 +36,7 @@ export function launchBrowser() {
 export async function servePage(folder) {
   const { spawn } = await import('node:child_process');
   const script = new URL('../../scripts/web-serve.py', import.meta.url).pathname;
-  const server = spawn('python3', [script, folder, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const server = spawn('/usr/bin/python3', [script, folder, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((ready, failed) => {
     let out = '';
     server.stdout.on('data', (chunk) => {
