@@ -87,7 +87,10 @@ class PageHandler(http.server.BaseHTTPRequestHandler):
             self.send_header('Content-Encoding', encoding)
         self.end_headers()
         if body:
-            self.wfile.write(data)
+            try:
+                self.wfile.write(data)
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # the browser went away (a page closed while it loaded)
 
 
 def main():
