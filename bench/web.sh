@@ -75,9 +75,9 @@ echo "web first step at 4 Mbit/s, 100 ms: $slow_step s after navigation ($(mb "$
   "the wire); desktop first frame $desktop s plus that download at 4 Mbit/s: $allowed s;" \
   "goal <= 1.5x: ratio $(awk -v a="$slow_step" -v b="$allowed" 'BEGIN {printf "%.2f", a / b}')"
 echo "web first step on the local server: $local_step s after navigation, desktop first frame" \
-  "$desktop s: ratio $(awk -v a="$local_step" -v b="$desktop" 'BEGIN {printf "%.2f", a / b}')" \
-  "(goal <= 1.5x)"
-echo "web bytes on the wire before the title: $(mb "$title_bytes") MB; goal <= 1 MB:" \
-  "ratio $(awk -v b="$title_bytes" 'BEGIN {printf "%.2f", b / 1e6}')"
+  "$desktop s (the goal is on the 4 Mbit/s line: ratio to that line's bound" \
+  "$(awk -v a="$local_step" -v b="$allowed" 'BEGIN {printf "%.2f", a / b}'))"
+echo "web bytes on the wire before the title: $(awk -v b="$title_bytes" 'BEGIN {printf "%.3f", b / 1e6}') MB;" \
+  "goal <= 1 MB: ratio $(awk -v b="$title_bytes" 'BEGIN {printf "%.3f", b / 1e6}')"
 echo "web renderer memory while playing: $(mb "$game_mem") MB, a bare canvas page's" \
   "$(mb "$bare_mem") MB; goal <= 1.5x: ratio $(awk -v a="$game_mem" -v b="$bare_mem" 'BEGIN {printf "%.2f", a / b}')"
