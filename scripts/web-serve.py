@@ -28,6 +28,7 @@ def page_files(folder):
 
 
 class PageHandler(http.server.BaseHTTPRequestHandler):
+    protocol_version = 'HTTP/1.1'  # connections kept: a browser opens only six to a server
     folder = '.'
     files = set()
 
