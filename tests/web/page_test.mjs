@@ -151,7 +151,8 @@ async function holdToWalk() {
   await title(page);
   await page.keyboard.press('Space');
   await page.keyboard.down('ArrowRight');
-  for (let t = 0; t < 900; t += 33) {
+  const start = Date.now();
+  while (Date.now() - start < 900) {
     await sleep(33);
     await page.keyboard.down('ArrowRight');  // a repeat
   }

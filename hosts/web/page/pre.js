@@ -131,9 +131,13 @@ Module.preRun = (Module.preRun || []).concat(function () {
 var kStalledMs = 6000;
 var morvaskSounds = { queue: [], busy: false, started: false };
 
+// The queue starts with the first sound the game opens (Space opens the
+// first map's music), or a while after the title when none is.
+var kSoundsAfterTitleMs = 1500;
 Module.morvaskWantSound = function (name) {
   var at = morvaskSounds.queue.indexOf(name);
   if (at > 0) morvaskSounds.queue.unshift(morvaskSounds.queue.splice(at, 1)[0]);
+  if (morvaskPage.frames) morvaskNextSound();
 };
 
 function morvaskNextSound() {
@@ -271,7 +275,7 @@ Module.morvaskPresent = function (rgba, x, y, w, h) {
   if (morvaskPage.frames++ === 0) {
     morvaskPage.firstFrameAt = performance.now();
     morvaskShowLoading();
-    setTimeout(morvaskNextSound, 0);
+    setTimeout(morvaskNextSound, kSoundsAfterTitleMs);
   }
 };
 
