@@ -260,7 +260,9 @@ async function scaling() {
 // A second visit with the server gone: the service worker starts the page
 // and it plays.
 async function offline() {
-  const context = await browser.createBrowserContext();
+  // A browser of its own: its service worker outlives the pages.
+  const own = await launchBrowser();
+  const context = await own.createBrowserContext();
   const page = await context.newPage();
   await page.goto(site + '?seed=21');
   await title(page);
@@ -274,7 +276,7 @@ async function offline() {
   for (const key of keys) await again.keyboard.press(pressed[key]);
   const diff = await differsFrom(again, scriptSnap('elder', keys));
   check(diff === 0, `offline, a second visit plays as the first (${diff} pixels apart)`);
-  await context.close();
+  await own.close();
 }
 
 // The server gives the page's own files, compressed when asked, and nothing
@@ -309,7 +311,7 @@ async function brokenArchives() {
 try {
   // PARTS=touch,offline runs only those, while one is being worked on.
   const only = process.env.PARTS ? process.env.PARTS.split(',') : null;
-  for (const part of [served, firstKeysNeverWait, playWithSound, holdToWalk, touch, scaling, offline, brokenArchives]) {
+  for (const part of [served, firstKeysNeverWait, playWithSound, holdToWalk, touch, scaling, brokenArchives, offline]) {
     if (only && !only.includes(part.name)) continue;
     try {
       await part();
