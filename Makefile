@@ -115,10 +115,11 @@ check-windows: windows
 	@cmake --build $(WIN_BUILD) -j $(JOBS) --target windows_tests $(quiet)
 	ctest --test-dir $(WIN_BUILD) --output-on-failure -j 2
 
-# The page on http://127.0.0.1:8021/ (WEB_PORT).
+# The page on http://127.0.0.1:8021/ (WEB_PORT): its own files only,
+# compressed as make web wrote them.
 WEB_PORT ?= 8021
 web-serve: web
-	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD) $(WEB_PORT)
+	python3 scripts/web-serve.py $(WEB_BUILD) $(WEB_PORT)
 
 # The libFuzzer targets, built with clang in a folder of their own.
 fuzz-build: deps

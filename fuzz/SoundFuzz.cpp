@@ -3,6 +3,8 @@
 // without a memory error, undefined behaviour, a leak or a hang. Whatever a
 // file claims, the target renders at most a second of it from two places.
 //
+// The page's note of a sound on its way is read from the same bytes.
+//
 // Input: a byte choosing the mixer's rate, then the file.
 #include <sys/mman.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/LateSource.h"
 #include "platform/WaveSource.h"
 
 namespace {
@@ -37,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   UniqueFd fd(::memfd_create("sound", MFD_CLOEXEC));
   Require(static_cast<bool>(fd));
   Require(::write(fd.Get(), data + 1, size - 1) == static_cast<ssize_t>(size - 1));
+  if (const auto note = ReadLateSoundNote(fd.Get())) Require(note->frames > 0);
   try {
     WaveSource source(std::move(fd), rate);
     Require(source.Length() >= 1);

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "platform/LateSource.h"
 #include "platform/MidiSource.h"
 #include "platform/WaveSource.h"
 
@@ -51,7 +52,17 @@ AudioMixer* SoundSystem::Device() {
   return *running_ ? &mixer_ : nullptr;
 }
 
+void SoundSystem::AcceptLateSounds(std::function<void(const std::string&)> wanted) {
+  lateWanted_ = std::move(wanted);
+}
+
 std::unique_ptr<SoundSource> SoundSystem::Decode(UniqueFd file) {
+  if (lateWanted_) {
+    if (auto note = ReadLateSoundNote(file.Get())) {
+      lateWanted_(note->name);
+      return std::make_unique<LateSource>(std::move(file), note->frames);
+    }
+  }
   char magic[4] = {};
   if (::pread(file.Get(), magic, sizeof magic, 0) == sizeof magic &&
       LooksLikeMidi(std::string_view(magic, sizeof magic))) {

@@ -39,6 +39,11 @@ class SoundSystem {
   // libsndfile knows. Raises std::runtime_error when it is neither.
   std::unique_ptr<SoundSource> Decode(UniqueFd file);
 
+  // For a host whose sounds come after the game starts (LateSource.h):
+  // notes of sounds on their way are read as such, and wanted is told the
+  // name of each one the game opens, so that it can fetch it first.
+  void AcceptLateSounds(std::function<void(const std::string& name)> wanted);
+
  private:
   std::shared_ptr<SoundFont> font_;
   AudioMixer mixer_;  // after the instruments: its synthesizers go first
@@ -46,6 +51,7 @@ class SoundSystem {
   std::optional<bool> running_;
   std::function<void(const std::string&)> warn_;
   bool toldFont_ = false;
+  std::function<void(const std::string&)> lateWanted_;  // set: notes are accepted
 };
 
 }  // namespace morvask

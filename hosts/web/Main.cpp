@@ -5,6 +5,7 @@
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "app/Texts.h"
 #include "hosts/web/WebHost.h"
@@ -13,6 +14,7 @@
 namespace {
 
 EM_JS(void, ShowStartError, (const char* utf8), { Module.morvaskShowError(UTF8ToString(utf8)); });
+EM_JS(void, WantSound, (const char* name), { Module.morvaskWantSound(UTF8ToString(name)); });
 // The page's ?seed=N, for tests that replay a game; else the time.
 EM_JS(double, PageSeed, (), { return Module.morvaskSeed(); });
 
@@ -28,6 +30,10 @@ EMSCRIPTEN_KEEPALIVE void morvask_key_up(morvask::web::WebHost* host, int key, i
   host->KeyUp(key, source);
 }
 
+EMSCRIPTEN_KEEPALIVE void morvask_keys_lost(morvask::web::WebHost* host) {
+  host->KeysLost();
+}
+
 EMSCRIPTEN_KEEPALIVE void morvask_pull(morvask::web::WebHost* host, float* out, int frames) {
   host->Pull(out, frames);
 }
@@ -38,6 +44,8 @@ int main() {
   using namespace morvask;
   const double seed = PageSeed();
   auto sound = std::make_unique<SoundSystem>();
+  // Sounds come after the title: one the game opens early is fetched first.
+  sound->AcceptLateSounds([](const std::string& name) { WantSound(name.c_str()); });
   StartOptions options{
       "/Morvask",
       seed >= 0 ? static_cast<uint32_t>(seed) : static_cast<uint32_t>(std::time(nullptr)),

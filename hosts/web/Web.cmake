@@ -23,7 +23,15 @@ function(web_library name file)
     INTERFACE_INCLUDE_DIRECTORIES "${ARGN}")
 endfunction()
 web_library(web::freetype libfreetype.a ${WEB_DEPS}/include/freetype2)
+web_library(web::ogg libogg.a ${WEB_DEPS}/include)
+web_library(web::vorbis libvorbis.a ${WEB_DEPS}/include)
+web_library(web::vorbisenc libvorbisenc.a ${WEB_DEPS}/include)
+web_library(web::flac libFLAC.a ${WEB_DEPS}/include)
+web_library(web::opus libopus.a ${WEB_DEPS}/include)
 web_library(web::sndfile libsndfile.a ${WEB_DEPS}/include)
+set_target_properties(web::vorbis PROPERTIES INTERFACE_LINK_LIBRARIES web::ogg)
+set_target_properties(web::sndfile PROPERTIES
+  INTERFACE_LINK_LIBRARIES "web::flac;web::opus;web::vorbisenc;web::vorbis;web::ogg")
 web_library(web::samplerate libsamplerate.a ${WEB_DEPS}/include)
 
 # The synthesizer's header, for the declarations the platform floor names; the
@@ -39,7 +47,7 @@ morvask_embed_chips(CHIP_SOURCES)
 # fontconfig (hosts/web/shim); CP932 from a table made by the desktop build.
 add_library(web_shims STATIC hosts/web/shim/Fontconfig.cpp hosts/web/shim/FontFolder.cpp
             hosts/web/shim/Cp932.cpp
-            hosts/web/shim/Cp932Iconv.cpp hosts/web/shim/NoVorbisHeaders.cpp
+            hosts/web/shim/Cp932Iconv.cpp
             ${NATIVE_BUILD}/generated/web/Cp932Table.cpp)
 target_include_directories(web_shims PUBLIC ${PROJECT_SOURCE_DIR}/hosts/web/shim
                            PRIVATE ${PROJECT_SOURCE_DIR})
@@ -50,7 +58,7 @@ target_link_libraries(morvask_text PUBLIC web_shims)
 morvask_floor(morvask_platform platform BELOW morvask_text)
 # Pictures are written by the authors' tools only.
 get_target_property(platform_sources morvask_platform SOURCES)
-list(FILTER platform_sources EXCLUDE REGEX "/(Png|VorbisHeaders)\\.cpp$")
+list(FILTER platform_sources EXCLUDE REGEX "/Png\\.cpp$")
 set_property(TARGET morvask_platform PROPERTY SOURCES ${platform_sources})
 target_link_libraries(morvask_platform PUBLIC web::freetype web::sndfile web::samplerate)
 target_include_directories(morvask_platform SYSTEM PUBLIC ${WEB_HEADERS})

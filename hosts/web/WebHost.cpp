@@ -61,6 +61,11 @@ void WebHost::KeyUp(int key, int source) {
   Show(session_->KeyUp(key, source));
 }
 
+void WebHost::KeysLost() {
+  session_->KeysLost();
+  Schedule();
+}
+
 void WebHost::Pull(float* out, int frames) {
   if (mixer_) mixer_->Render(out, frames);
 }

@@ -26,6 +26,8 @@ class WebHost {
   // source tells one key, button or stick from another (0: the key).
   void KeyDown(int key, int source);
   void KeyUp(int key, int source);
+  // The page lost the keys (another window, a hidden tab): a held key stops.
+  void KeysLost();
   // The page's audio asks for frames (left, right, …).
   void Pull(float* out, int frames);
 

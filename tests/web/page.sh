@@ -9,4 +9,4 @@ if [[ ! -f "$web/morvask.wasm" || ! -f "$web/index.html" ]]; then
   exit 77
 fi
 [[ -d "$here/node_modules/puppeteer-core" ]] || { echo "page: run scripts/setup-deps (npm ci in tests/web)"; exit 1; }
-exec timeout 240 node "$here/page_test.mjs" "$web" "$BUILD/morvask-script"
+exec timeout 420 node "$here/page_test.mjs" "$web" "$BUILD"

@@ -30,3 +30,21 @@ export function launchBrowser() {
   return puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--mute-audio'] });
 }
+
+// The page as make web-serve serves it (scripts/web-serve.py) on a free
+// local port: resolves to its address and a stop.
+export async function servePage(folder) {
+  const { spawn } = await import('node:child_process');
+  const script = new URL('../../scripts/web-serve.py', import.meta.url).pathname;
+  const server = spawn('/usr/bin/python3', [script, folder, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((ready, failed) => {
+    let out = '';
+    server.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = /serving (\S+)/.exec(out);
+      if (m) ready(m[1]);
+    });
+    server.on('exit', (code) => failed(new Error(`web-serve.py ended (${code})`)));
+  });
+  return { url, stop: () => server.kill() };
+}

@@ -6,6 +6,8 @@
 //   sound IN OUT          a sound file (MIDI included) as the game's mixer
 //                         hears it: 44.1 kHz stereo, as OGG/Vorbis (OUT.ogg),
 //                         16-bit FLAC (OUT.flac) or 16-bit WAV
+//   frames IN             the frames of a sound as the game's mixer plays it
+//                         (the page's note of a sound on its way)
 //   lossless IN OUT       a 16-bit PCM file as FLAC, sample for sample (the
 //                         Windows package's sounds); exit 3 when it is not one
 #include <fcntl.h>
@@ -135,6 +137,17 @@ int WriteSound(const std::string& in, const std::string& out) {
   return 0;
 }
 
+int PrintFrames(const std::string& in) {
+  morvask::SoundSystem sound;
+  morvask::UniqueFd fd(::open(in.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) {
+    std::perror(in.c_str());
+    return 1;
+  }
+  std::cout << sound.Decode(std::move(fd))->Length() << "\n";
+  return 0;
+}
+
 }  // namespace
 
 // A 16-bit PCM file, the same samples as FLAC: 0 when written, 3 when the
@@ -165,6 +178,7 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == "cp932-table") return WriteTable(args[1]);
     if (args.size() == 2 && args[0] == "cp932-encode") return WriteEncodeTable(args[1]);
     if (args.size() == 3 && args[0] == "sound") return WriteSound(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "frames") return PrintFrames(args[1]);
     if (args.size() == 3 && args[0] == "lossless") return WriteLossless(args[1], args[2]);
   } catch (const std::exception& e) {
     std::cerr << "morvask-web-prep: " << e.what() << "\n";
@@ -172,6 +186,7 @@ int main(int argc, char** argv) {
   }
   std::cerr << "usage: morvask-web-prep cp932-table|cp932-encode OUT.cpp\n"
                "       morvask-web-prep sound IN OUT.ogg|OUT.flac|OUT.wav\n"
+               "       morvask-web-prep frames IN\n"
                "       morvask-web-prep lossless IN.wav OUT.flac\n";
   return 2;
 }
