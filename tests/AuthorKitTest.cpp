@@ -85,7 +85,8 @@ TEST_F(AuthorKitTest, JumpsTheGameCannotCarryOutAreSaid) {
   Play(entries);
   Form().FormKeyUp(VK_RIGHT);
   EXPECT_NE(std::find(warnings_.begin(), warnings_.end(),
-                      "\"Jump\" to \"Nowhere\": no such map (\"Nowhere.txt\")"),
+                      "Map1Def.txt: event \"J\": \"Jump\" to \"Nowhere\": no such map "
+                      "(\"Nowhere.txt\")"),
             warnings_.end());
   EXPECT_EQ(warnings_.back(),
             "the hero is put back where they came from: (1, 1) is outside the map \"Nowhere\": "
@@ -97,6 +98,27 @@ TEST_F(AuthorKitTest, JumpsTheGameCannotCarryOutAreSaid) {
             std::vector<std::string>{"\"Jump\" to \"Cave\" lands: (5, 0) is outside the map "
                                      "\"Cave\": the hero is put back where they came from"});
   EXPECT_EQ(std::pair(Form().PlayerX, Form().PlayerY), std::pair(1, 1));
+}
+
+// The error box keeps the game's own text; the author hears the map, the
+// event and the item.
+TEST_F(AuthorKitTest, SlipsInTheDataAreNamedWhereTheyRun) {
+  Entries entries = kTwoMaps;
+  entries[2].second = "DefX=1\nDefY=1\nIN=,Bgm,nowhere.mid\nJ=a,Se,gong.wav,Enemy,ドラゴン\n";
+  Play(entries);
+  EXPECT_THROW(Form().FormKeyUp(VK_RIGHT), std::exception);
+  EXPECT_EQ(warnings_, (std::vector<std::string>{
+                           "Map1Def.txt: event \"IN\": \"Bgm\" \"nowhere.mid\": no such file in "
+                           "the data folder",
+                           "Map1Def.txt: event \"J\": \"Se\" \"gong.wav\": no such file in the "
+                           "data folder",
+                           "Map1Def.txt: event \"J\": enemy \"ドラゴン\" is not in Enemy.txt"}));
+
+  entries[2].second = "DefX=1\nDefY=1\nEnemy=100,ドラゴン\n";
+  Play(entries);
+  EXPECT_THROW(Form().FormKeyUp(VK_DOWN), std::exception);
+  EXPECT_EQ(warnings_,
+            std::vector<std::string>{"Map1Def.txt: Enemy: enemy \"ドラゴン\" is not in Enemy.txt"});
 }
 
 TEST_F(AuthorKitTest, ReloadKeepsTheHeroAndAFailedOneTheOldArchive) {

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <stdexcept>
 
 namespace morvask {
@@ -24,9 +25,34 @@ std::string CharacterAt(std::string_view utf8, size_t offset) {
   return std::string(utf8.substr(offset, n));
 }
 
+std::variant<std::string, SjisRefusal> Convert(std::string_view utf8);
+
 }  // namespace
 
 std::variant<std::string, SjisRefusal> Utf8ToSjis(std::string_view utf8) {
+  // Editors on Windows start a UTF-8 file with a byte-order mark; it marks
+  // the encoding and is no text. Offsets still count from the first byte.
+  const size_t bom = utf8.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  auto result = Convert(utf8.substr(bom));
+  if (auto* refusal = std::get_if<SjisRefusal>(&result)) refusal->offset += bom;
+  return result;
+}
+
+std::string CodePointName(std::string_view character) {
+  if (character.empty()) return {};
+  const auto b = static_cast<unsigned char>(character[0]);
+  const size_t n = SequenceLength(b);
+  char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
+  for (size_t i = 1; i < n && i < character.size(); ++i)
+    c = (c << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+  return text;
+}
+
+namespace {
+
+std::variant<std::string, SjisRefusal> Convert(std::string_view utf8) {
   iconv_t cd = iconv_open("CP932", "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1))
     throw std::runtime_error("iconv cannot convert UTF-8 to CP932");
@@ -56,9 +82,12 @@ std::variant<std::string, SjisRefusal> Utf8ToSjis(std::string_view utf8) {
   return out;
 }
 
+}  // namespace
+
 TextPlace PlaceOf(std::string_view utf8, size_t offset) {
   TextPlace place;
-  for (size_t i = 0; i < offset && i < utf8.size(); ++i) {
+  const size_t start = utf8.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  for (size_t i = start; i < offset && i < utf8.size(); ++i) {
     const char c = utf8[i];
     if (c == '\n' || (c == '\r' && (i + 1 >= utf8.size() || utf8[i + 1] != '\n'))) {
       ++place.line;

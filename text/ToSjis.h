@@ -15,8 +15,14 @@ struct SjisRefusal {
   bool invalidUtf8 = false;
 };
 
-// The Shift-JIS bytes, or where and why the text cannot become them.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The Shift-JIS bytes, or where and why the text cannot become them. A
+// leading byte-order mark is dropped.
 std::variant<std::string, SjisRefusal> Utf8ToSjis(std::string_view utf8);
+
+// "U+1F600" for the UTF-8 character "😀".
+std::string CodePointName(std::string_view character);
 
 // 1-based line and column (in characters) of a byte offset in a UTF-8 text;
 // lines end at LF, CR LF or CR as the game reads them.

@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kClean = 0, kWarnings = 1, kErrors = 2;
+constexpr int kErrors = 2;
 
 struct BuildError {
   std::string text;
@@ -69,8 +69,9 @@ std::vector<std::pair<std::string, std::string>> ConvertTexts(const fs::path& di
       const TextPlace at = PlaceOf(utf8, refusal->offset);
       throw BuildError{
           file.string() + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
-          (refusal->invalidUtf8 ? "not UTF-8 text"
-                                : "\"" + refusal->character + "\" cannot be written in Shift-JIS") +
+          (refusal->invalidUtf8
+               ? "not UTF-8 text"
+               : CharacterName(refusal->character) + " cannot be written in Shift-JIS") +
           "; nothing was written"};
     }
     texts.emplace_back(file.filename().string(), std::get<std::string>(converted));
@@ -124,12 +125,15 @@ void MakeMusic(const fs::path& notes, const fs::path& out) {
   if (ec) throw BuildError{target.string() + ": " + ec.message()};
 }
 
+// The same findings and exit status as `lla check --content OUT/Morvask.dat OUT`.
 int CheckBuilt(const fs::path& out) {
+  const std::string path = (out / "Morvask.dat").string();
+  std::vector<ContentWarning> findings;
+  if (auto f = ArchiveProblems(path, findings)) return Fail(*f) + 1;
   TLla archive;
-  if (auto f = OpenArchive(archive, (out / "Morvask.dat").string())) return Fail(*f) + 1;
-  const auto warnings = CheckContent(Adventure(archive), out.string());
-  for (const auto& w : warnings) std::cout << w.ToString() << '\n';
-  return warnings.empty() ? kClean : kWarnings;
+  if (auto f = OpenArchive(archive, path)) return Fail(*f) + 1;
+  for (auto& w : CheckContent(Adventure(archive), out.string())) findings.push_back(std::move(w));
+  return PrintFindings(findings, std::cout);
 }
 
 }  // namespace
