@@ -93,6 +93,10 @@ TEST_F(AuthorSlipsTest, EachSlipIsFoundWithTheSeverityOfItsHarm) {
        "Map1Def.txt:5:5: error: entry events jump round for ever: \"Map1\" → \"Cave\" → "
        "\"Map1\"; the game stops them (\"more work than one key may ask for\") on the wrong map",
        2},
+      {"a message without its text, which does nothing",
+       {{"CaveDef.txt", "DefX=1\nDefY=1\nG=z,Change,,,a\nE=g,Ending\nU=f,Jump,Map1,4,1,Mes\n"}},
+       "CaveDef.txt:5:19: warning: \"Mes\" takes an item after it and has none: it does nothing",
+       1},
       {"an unknown enemy in the encounters",
        {{"CaveDef.txt",
          "DefX=1\nDefY=1\nEnemy=10,コウモリ\nG=z,Change,,,a\nE=g,Ending\nU=f,Jump,Map1,4,1\n"}},

@@ -154,7 +154,9 @@ bool Checker::WrongArguments(const Bytes& entry, const Definition& d, size_t i) 
                               c.word == Word::kBgm || c.word == Word::kSe || c.word == Word::kBuki))
     why = Q(c.text.text) + " takes an item after it and has none: it does nothing";
   if (why.empty()) return false;
-  Error(entry, d.line, why, At(c.text));
+  // A jump or a change gone wrong can strand the hero; the rest do nothing.
+  const bool strands = c.word == Word::kJump || c.word == Word::kChange;
+  Report(strands ? Severity::kError : Severity::kWarning, entry, d.line, why, At(c.text));
   return true;
 }
 
