@@ -3,6 +3,8 @@
 // reloading a changed archive under a running game.
 #include <gtest/gtest.h>
 
+#include "app/RouteRecorder.h"
+#include "app/Session.h"
 #include "tests/GameFixture.h"
 #include "text/ToSjis.h"
 
@@ -119,6 +121,29 @@ TEST_F(AuthorKitTest, SlipsInTheDataAreNamedWhereTheyRun) {
   EXPECT_THROW(Form().FormKeyUp(VK_DOWN), std::exception);
   EXPECT_EQ(warnings_,
             std::vector<std::string>{"Map1Def.txt: Enemy: enemy \"ドラゴン\" is not in Enemy.txt"});
+}
+
+// What the window writes with --record: the seed and the start, one option a
+// line; the steps walked, a bump into the edge included; Enter, which a
+// route presses by itself, left out; the place the hero stands on last.
+TEST_F(AuthorKitTest, ARecordedRouteHoldsTheSeedTheStartAndTheMoves) {
+  Start(kTwoMaps);
+  TestStart start;
+  start.map = "Cave";
+  start.at = std::pair{0, 1};
+  start.level = 3;
+  start.weaponPower = 7;
+  start.weaponName = Sjis("てつ の つるぎ");
+  Session session(StartOptions{dir_.Path().string(), 42, nullptr, start});
+  RouteRecorder recorder(42, start);
+  session.Record(&recorder);
+  for (int key : {VK_SPACE, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RETURN, VK_LEFT}) {
+    session.KeyDown(key);
+    session.KeyUp(key);
+  }
+  EXPECT_EQ(recorder.Text(session.Form()),
+            "# recorded by morvask --record\n#! --seed 42\n#! --map Cave\n#! --at 0,1\n"
+            "#! --level 3\n#! --weapon 7,てつ の つるぎ\nR2 D1 L1\n@ 1 1\n");
 }
 
 TEST_F(AuthorKitTest, ReloadKeepsTheHeroAndAFailedOneTheOldArchive) {
