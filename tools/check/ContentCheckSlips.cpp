@@ -101,9 +101,10 @@ void Checker::CheckDuplicateKeys(const Map& map) {
   for (int i = 0; i < map.defs.Count(); ++i) {
     std::string_view key;
     if (!SplitKey(map.defs[i], key)) {
-      if (auto hint = FullWidthHint(map.defs[i]))
-        if (SjisToUtf32(map.defs[i]).find(U'\uFF1D') != std::u32string::npos)
-          Error(map.DefsEntry(), i + 1, "the line has no \"=\" and is skipped: " + *hint);
+      if (SjisToUtf32(map.defs[i]).find(U'\uFF1D') != std::u32string::npos)
+        Error(map.DefsEntry(), i + 1,
+              "the line has no \"=\" and is skipped: \"＝\" is a full-width equals sign; "
+              "write \"=\"");
       continue;
     }
     const int first = map.defs.IndexOfName(key);
