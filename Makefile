@@ -5,7 +5,8 @@ FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
 WIN_BUILD ?= build-windows
 FUZZ_SECONDS ?= 60
-FUZZERS = archive text game content notes midi soundfont sound soundname facememo cmdline script
+FUZZERS = archive text game content notes midi soundfont sound soundname facememo cmdline script \
+	reload build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 PREFIX ?= /usr/local

@@ -39,7 +39,10 @@ std::string ArchivePath(const std::string& folder) {
 }  // namespace
 
 TfmMain::TfmMain(const StartOptions& options, WarningSink warn)
-    : ilChips(TImageList::GameChips()), warn_(std::move(warn)), testStart_(options.testStart) {
+    : ilChips(TImageList::GameChips()),
+      warn_(std::move(warn)),
+      testStart_(options.testStart),
+      privateArchive_(options.privateArchive) {
   if (!warn_)
     warn_ = [](const std::string& line) { std::cerr << "morvask: " << line << std::endl; };
   CreateControls();
@@ -51,7 +54,8 @@ TfmMain::TfmMain(const StartOptions& options, WarningSink warn)
     // The archive is then looked for in the current directory.
   }
   // The game runs on with empty texts, as its rules say; the author hears why.
-  if (!Archive.Open(std::string(kArchiveName)))
+  const std::string archive(kArchiveName);
+  if (!(privateArchive_ ? Archive.OpenCopy(archive) : Archive.Open(archive)))
     warn_(ArchivePath(options.dataFolder) + ": not an archive (bad magic); running without texts");
   ApplyTitle();
 }

@@ -55,6 +55,9 @@ struct StartOptions {
   uint32_t seed = 0;             // the time in seconds, or a script's --seed
   SoundSystem* sound = nullptr;  // the host's sound; none: every sound fails to open
   std::optional<TestStart> testStart = std::nullopt;  // every new game starts there
+  // The archive is read from a private copy, so a file rewritten in place
+  // under a watching game never changes the adventure it plays.
+  bool privateArchive = false;
 };
 
 // Hears what a player would otherwise meet as a silent black screen (a
@@ -163,8 +166,9 @@ class TfmMain {
   Bytes MapName;  // the map last loaded, as its "Jump" named it
 
   // Reads the archive afresh and the current map from it, keeping the
-  // hero's place and figures. A new archive that cannot be read leaves the
-  // old one playing; false then, with why (UTF-8).
+  // hero's place and figures. A new archive that cannot be read whole (every
+  // entry inside the file) leaves the old one playing; false then, with why
+  // (UTF-8).
   bool ReloadArchive(std::string& why);
 
  private:
@@ -216,6 +220,7 @@ class TfmMain {
   FontEngine* fonts_ = nullptr;
   std::unique_ptr<FontEngine> ownFonts_;
   std::optional<TestStart> testStart_;
+  bool privateArchive_ = false;
 };
 
 // The controls the window paints, bottom to top, those of the client area

@@ -9,17 +9,31 @@
 
 namespace morvask {
 
+namespace {
+
+// The new archive, read whole before it may replace the old: an author's
+// tool caught halfway, or a file cut short, leaves entries past its end
+// that the game would only meet later, as a stream error.
+bool TryArchive(TLla& fresh, const std::string& path, bool privateCopy, std::string& why) {
+  if (!(privateCopy ? fresh.OpenCopy(path) : fresh.Open(path))) {
+    why = "not an archive (bad magic)";
+    return false;
+  }
+  if (const auto* damaged = fresh.FirstDamagedEntry()) {
+    why = "entry \"" + SjisToUtf8(std::string(damaged->name)) +
+          "\" does not lie inside the file (cut short?)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool TfmMain::ReloadArchive(std::string& why) {
-  const std::string path(app_texts::kArchiveName);
+  TLla fresh;
   try {
-    // Tried on its own first, so a broken file never replaces a good one.
-    TLla fresh;
-    if (!fresh.Open(path)) {
-      why = "not an archive (bad magic)";
+    if (!TryArchive(fresh, std::string(app_texts::kArchiveName), privateArchive_, why))
       return false;
-    }
-    Archive.Close();
-    if (!Archive.Open(path)) throw GameError("not an archive (bad magic)");
   } catch (const GameError& e) {
     why = SjisToUtf8(e.Message());
     return false;
@@ -27,6 +41,7 @@ bool TfmMain::ReloadArchive(std::string& why) {
     why = e.what();
     return false;
   }
+  Archive = std::move(fresh);
   ApplyTitle();
   if (GameState == Idle) return true;
   MemoryStream stream;

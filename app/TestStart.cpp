@@ -20,9 +20,7 @@ std::optional<std::string> ToSjis(std::string_view utf8, Bytes& out) {
     out = *bytes;
     return std::nullopt;
   }
-  const auto& refusal = std::get<SjisRefusal>(converted);
-  if (refusal.invalidUtf8) return "not UTF-8 text";
-  return "\"" + refusal.character + "\" cannot be written in Shift-JIS";
+  return RefusalText(std::get<SjisRefusal>(converted));
 }
 
 // Levels past this overflow the hit points and the experience it takes.

@@ -1,6 +1,12 @@
 #include "archive/Lla.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "platform/Files.h"
 #include "platform/GameError.h"
@@ -14,6 +20,30 @@ int64_t FileSize(int fd) {
   return st.st_size;
 }
 
+// An unnamed temporary file holding what fd holds now; empty when none can
+// be made.
+UniqueFd PrivateCopy(int fd) {
+  std::unique_ptr<FILE, int (*)(FILE*)> temp(std::tmpfile(), std::fclose);
+  if (!temp) return {};
+  UniqueFd copy(::dup(::fileno(temp.get())));
+  if (!copy) return {};
+  std::vector<char> buffer(1 << 16);
+  for (int64_t at = 0;;) {
+    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return {};
+    if (got == 0) return copy;
+    for (ssize_t put = 0; put < got;) {
+      const ssize_t n =
+          ::pwrite(copy.Get(), buffer.data() + put, static_cast<size_t>(got - put), at + put);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return {};
+      put += n;
+    }
+    at += got;
+  }
+}
+
 }  // namespace
 
 bool TLla::Open(const std::string& fileName) {
@@ -21,9 +51,29 @@ bool TLla::Open(const std::string& fileName) {
   std::string why;
   UniqueFd fd = OpenRegularFile(fileName, &why);
   if (!fd) ThrowFileOpenError(fileName, why);
+  return OpenFd(std::move(fd));
+}
+
+bool TLla::OpenCopy(const std::string& fileName) {
+  Close();
+  std::string why;
+  UniqueFd fd = OpenRegularFile(fileName, &why);
+  if (!fd) ThrowFileOpenError(fileName, why);
+  UniqueFd copy = PrivateCopy(fd.Get());
+  return OpenFd(copy ? std::move(copy) : std::move(fd));
+}
+
+bool TLla::OpenFd(UniqueFd fd) {
   if (!ReadLlaLayout(fd.Get(), FileSize(fd.Get()), layout_)) return false;
   stream_ = std::move(fd);
   return true;
+}
+
+const TLla::FileInLla* TLla::FirstDamagedEntry() const {
+  const int64_t size = FileSize(stream_.Get());
+  for (const auto& entry : layout_.entries)
+    if (!LlaEntryInBounds(entry, layout_.dataStart, size)) return &entry;
+  return nullptr;
 }
 
 // The buffers stay for the next Open.

@@ -21,6 +21,8 @@ class TLla {
   TLla() = default;
   TLla(const TLla&) = delete;
   TLla& operator=(const TLla&) = delete;
+  TLla(TLla&&) = default;
+  TLla& operator=(TLla&&) = default;
   ~TLla() { Close(); }
 
   // False for a bad magic (the archive then stays empty). A file that cannot
@@ -28,6 +30,10 @@ class TLla {
   // "ファイル %s は開けません" (a FileOpenError with the reason); a header or
   // directory the file is too short to hold raises the stream read error.
   bool Open(const std::string& fileName);
+  // The same over a private copy of the file, taken first: what is written
+  // to the file afterwards, in place or by a rename, never reaches the
+  // archive being read. Where no copy can be made, the file itself.
+  bool OpenCopy(const std::string& fileName);
   bool Close();
 
   // The first entry whose name equals name ignoring letter case, as the
@@ -43,9 +49,15 @@ class TLla {
   void ExtractEntry(const FileInLla& entry, MemoryStream& destination) const;
 
   const std::vector<FileInLla>& Entries() const { return layout_.entries; }
+  // The first entry whose bytes do not lie wholly inside the file (cut short,
+  // a negative size or offset), or nullptr when every one does: an archive
+  // with none can give each of its entries.
+  const FileInLla* FirstDamagedEntry() const;
   bool IsOpen() const { return static_cast<bool>(stream_); }
 
  private:
+  bool OpenFd(UniqueFd fd);
+
   UniqueFd stream_;
   LlaLayout layout_;         // the directory and the entries whose names point into it
   mutable NameIndex index_;  // built by the lookups themselves

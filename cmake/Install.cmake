@@ -5,6 +5,13 @@
 set(MORVASK_INSTALLED)
 set(game_dir lib/morvask)
 
+# Before anything is written.
+install(CODE "
+  set(MORVASK_GAME_DIR ${game_dir})
+  set(MORVASK_RECORDS \"${PROJECT_BINARY_DIR}/installed\")
+  set(MORVASK_ICONS \"${PROJECT_BINARY_DIR}/icons\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/InstallGuard.cmake\")")
+
 install(TARGETS morvask RUNTIME DESTINATION ${game_dir})
 list(APPEND MORVASK_INSTALLED ${game_dir}/morvask)
 

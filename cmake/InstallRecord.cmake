@@ -2,7 +2,8 @@
 # SHA-256, a link's target), so that uninstalling removes only what is still
 # ours. One record per install root, in the build folder. Expects
 # MORVASK_INSTALLED (the paths under the prefix) and MORVASK_RECORDS.
-set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+include("${CMAKE_CURRENT_LIST_DIR}/InstallRoot.cmake")
+install_root("$ENV{DESTDIR}" "${CMAKE_INSTALL_PREFIX}" root key)
 set(record "# ${root}\n")
 foreach(path ${MORVASK_INSTALLED})
   set(file "${root}/${path}")
@@ -14,5 +15,4 @@ foreach(path ${MORVASK_INSTALLED})
     string(APPEND record "file\t${sum}\t${path}\n")
   endif()
 endforeach()
-string(SHA256 key "${root}")
 file(WRITE "${MORVASK_RECORDS}/${key}.txt" "${record}")

@@ -125,6 +125,8 @@ void CheckToSjis(std::string_view text) {
     Require(PlaceOf(std::string(kByteOrderMark) + std::string(text),
                     refusal->offset + kByteOrderMark.size())
                 .column == at.column);
+    const TextPlace placed = std::get<SjisRefusal>(marked).place;
+    Require(placed.line == at.line && placed.column == at.column);
     Require(CodePointName(refusal->character).empty() == refusal->character.empty());
   } else {
     Require(std::get<std::string>(plain) == std::get<std::string>(marked));

@@ -1,8 +1,13 @@
 #include "platform/SoundFont.h"
 
 #include <unistd.h>
+
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
+
+#include "platform/Files.h"
 
 namespace morvask {
 namespace {
@@ -13,6 +18,20 @@ void Quiet(int, const char*, void*) {}
 void SilenceSynthLog(const FluidSynth& fluid) {
   for (int level = 0; level < LAST_LOG_LEVEL; ++level)
     fluid.fluid_set_log_function(level, Quiet, nullptr);
+}
+
+// Why the file is no soundfont the synthesizer may be given, or nullopt.
+// Anything but a SoundFont 2 file would go to other loaders of the
+// library's, which say so on stderr in their own words.
+std::optional<std::string> Unusable(const std::string& path) {
+  std::string why;
+  UniqueFd fd = OpenRegularFile(path, &why);
+  if (!fd) return "cannot read the soundfont " + path + " (" + why + ")";
+  char head[12];
+  if (::pread(fd.Get(), head, sizeof head, 0) != sizeof head ||
+      std::string_view(head, 4) != "RIFF" || std::string_view(head + 8, 4) != "sfbk")
+    return "the soundfont " + path + " is no SoundFont 2 file";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -44,16 +63,15 @@ fluid_settings_t* SoundFont::NewSettings(int polyphony) const {
 
 void SoundFont::Load() {
   if (holder_) return;
-  if (!failure_.empty()) throw std::runtime_error(failure_);
+  if (!failure_.empty()) throw SoundFontError(failure_);
   try {
     library_ = std::make_unique<FluidSynth>();
   } catch (const std::runtime_error& e) {
-    throw std::runtime_error(failure_ = e.what());
+    throw SoundFontError(failure_ = e.what());
   }
   const FluidSynth& fluid = *library_;
   SilenceSynthLog(fluid);
-  if (::access(path_.c_str(), R_OK) != 0)
-    throw std::runtime_error(failure_ = "cannot read the soundfont " + path_);
+  if (auto why = Unusable(path_)) throw SoundFontError(failure_ = *why);
   settings_ = NewSettings(kFirstVoices);
   // The holder never sounds a note: one voice is enough. It stays, as the
   // soundfont reads its instruments through it.
@@ -62,7 +80,7 @@ void SoundFont::Load() {
     fluid.fluid_settings_setint(holderSettings_, "synth.midi-channels", kHolderChannels);
   holder_ = holderSettings_ ? fluid.new_fluid_synth(holderSettings_) : nullptr;
   fluid_sfloader_t* loader = holder_ ? fluid.new_fluid_defsfloader(holderSettings_) : nullptr;
-  if (!loader) throw std::runtime_error(failure_ = "no memory for the synthesizer");
+  if (!loader) throw SoundFontError(failure_ = "no memory for the synthesizer");
   SoundFontCut::Install(fluid.fluid_sfloader_set_callbacks, loader);
   fluid.fluid_synth_add_sfloader(holder_, loader);  // the holder owns it from here
   keeping_.assign(kHolderChannels, false);
@@ -86,7 +104,7 @@ void SoundFont::Unload(size_t cut) {
 }
 
 void SoundFont::LoadCut(Programs programs) {
-  if (!failure_.empty()) throw std::runtime_error(failure_);
+  if (!failure_.empty()) throw SoundFontError(failure_);
   const FluidSynth& fluid = *library_;
   auto cut = std::make_unique<Cut>();
   int id = FLUID_FAILED;
@@ -103,7 +121,7 @@ void SoundFont::LoadCut(Programs programs) {
     cut->programs = Programs::All();
     id = fluid.fluid_synth_sfload(holder_, path_.c_str(), 0);
   }
-  if (id == FLUID_FAILED) throw std::runtime_error(failure_ = "cannot read the soundfont " + path_);
+  if (id == FLUID_FAILED) throw SoundFontError(failure_ = "cannot read the soundfont " + path_);
   cut->sfont = fluid.fluid_synth_get_sfont_by_id(holder_, id);
   cut->id = id;
   cuts_.push_back(std::move(cut));

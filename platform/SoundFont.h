@@ -9,6 +9,7 @@
 // thread does it.
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@
 #include "platform/SoundFontCut.h"
 
 namespace morvask {
+
+// The soundfont cannot be used: MIDI music stays silent.
+struct SoundFontError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 class SoundFont : public std::enable_shared_from_this<SoundFont> {
  public:

@@ -1,5 +1,7 @@
 #include "platform/SoundSystem.h"
 
+#include <iostream>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,8 +32,12 @@ std::string ReadWhole(int fd, off_t size) {
 
 const char* const kDefaultSoundFont = MORVASK_SOUNDFONT;
 
-SoundSystem::SoundSystem(std::string soundFontPath)
-    : font_(std::make_shared<SoundFont>(std::move(soundFontPath), kMixRate)) {}
+SoundSystem::SoundSystem(std::string soundFontPath, std::function<void(const std::string&)> warn)
+    : font_(std::make_shared<SoundFont>(std::move(soundFontPath), kMixRate)),
+      warn_(std::move(warn)) {
+  if (!warn_)
+    warn_ = [](const std::string& line) { std::cerr << "morvask: " << line << std::endl; };
+}
 
 SoundSystem::~SoundSystem() = default;
 
@@ -53,9 +59,14 @@ std::unique_ptr<SoundSource> SoundSystem::Decode(UniqueFd file) {
     if (::fstat(file.Get(), &st) != 0 || st.st_size > kLargestMidi)
       throw std::runtime_error("a MIDI file too large to be a song");
     MidiSong song = ParseMidi(ReadWhole(file.Get(), st.st_size));
-    font_->Load();  // the long part, while the mixer goes on
-    auto hold = mixer_.Hold();
-    return std::make_unique<MidiSource>(std::move(song), *font_);
+    try {
+      font_->Load();  // the long part, while the mixer goes on
+      auto hold = mixer_.Hold();
+      return std::make_unique<MidiSource>(std::move(song), *font_);
+    } catch (const SoundFontError& e) {
+      if (!std::exchange(toldFont_, true)) warn_(std::string(e.what()) + "; MIDI music is silent");
+      throw;
+    }
   }
   return std::make_unique<WaveSource>(std::move(file));
 }

@@ -18,7 +18,10 @@ extern const char* const kDefaultSoundFont;
 
 class SoundSystem {
  public:
-  explicit SoundSystem(std::string soundFontPath = kDefaultSoundFont);
+  // What a player should hear of, once (a soundfont that cannot be read,
+  // so MIDI music is silent): to warn, by default "morvask: LINE" on stderr.
+  explicit SoundSystem(std::string soundFontPath = kDefaultSoundFont,
+                       std::function<void(const std::string&)> warn = {});
   ~SoundSystem();
   SoundSystem(const SoundSystem&) = delete;
   SoundSystem& operator=(const SoundSystem&) = delete;
@@ -41,6 +44,8 @@ class SoundSystem {
   AudioMixer mixer_;  // after the instruments: its synthesizers go first
   std::function<bool(AudioMixer&)> start_;
   std::optional<bool> running_;
+  std::function<void(const std::string&)> warn_;
+  bool toldFont_ = false;
 };
 
 }  // namespace morvask

@@ -167,6 +167,35 @@ TEST_F(AuthorKitTest, ReloadKeepsTheHeroAndAFailedOneTheOldArchive) {
   EXPECT_TRUE(Form().Archive.Find("Map1.txt"));
 }
 
+// A watching game reads a private copy: an archive cut short, written in
+// place over the one it plays or renamed over it, is refused whole and the
+// old adventure plays on, every entry of it.
+TEST_F(AuthorKitTest, AReloadNeverSwapsInAnArchiveCutShort) {
+  for (const bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "written in place" : "renamed over");
+    Start(kTwoMaps);
+    StartOptions options{dir_.Path().string(), 1};
+    options.privateArchive = true;
+    form_ = std::make_unique<TfmMain>(options, [](const std::string&) {});
+    form_->FormKeyUp(VK_SPACE);
+    const std::string whole =
+        ArchiveBytes({{"Map1.txt", std::string(4000, 'h')}, {"Map1Def.txt", "DefX=1\nDefY=1\n"}});
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    if (inPlace) {
+      dir_.Write("Morvask.dat", cut);
+    } else {
+      std::filesystem::rename(dir_.Write("new.dat", cut), dir_.Path() / "Morvask.dat");
+    }
+    std::string why;
+    EXPECT_FALSE(Form().ReloadArchive(why));
+    EXPECT_EQ(why, "entry \"Map1.txt\" does not lie inside the file (cut short?)");
+    EXPECT_EQ(Form().MapRows[0], "aaaa");
+    MemoryStream stream;
+    EXPECT_TRUE(Form().Archive.Extract("CaveDef.txt", &stream));  // no stream error
+    EXPECT_EQ(stream.Data().size(), Sjis(kTwoMaps[4].second).size());
+  }
+}
+
 TEST(TestStartOptionsTest, ReadOrSayWhatIsWrong) {
   struct Case {
     std::vector<std::pair<const char*, const char*>> options;
@@ -211,6 +240,50 @@ TEST(ToSjisTest, ConvertsOrNamesTheCharacterAndItsPlace) {
   EXPECT_EQ(std::pair(at.line, at.column), std::pair(2, 12));
   EXPECT_TRUE(std::get<SjisRefusal>(Utf8ToSjis("ab\xff")).invalidUtf8);
   EXPECT_EQ(PlaceOf("a\rb\rc", 4).line, 3);  // a lone CR ends a line too
+}
+
+// Bytes that are no UTF-8 and NUL bytes are named as what they are, where
+// they stand, however the text arrives in pieces.
+TEST(ToSjisTest, NamesBadUtf8AndNulBytes) {
+  struct Case {
+    std::string text;
+    size_t offset;
+    int column;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"ab\xC0\x80"
+       "c",
+       2, 3, "not UTF-8: the bytes c0 80 are no character"},  // overlong
+      {"\xE3\x81\x41", 0, 1, "not UTF-8: the bytes e3 81 are no character"},
+      {"x\xED\xA0\x80", 1, 2, "not UTF-8: the bytes ed a0 80 are no character"},  // a surrogate
+      {"\xF4\x90\x80\x80", 0, 1, "not UTF-8: the bytes f4 90 80 80 are no character"},
+      {"\x80", 0, 1, "not UTF-8: the bytes 80 are no character"},
+      {"むら\xE3\x81", 6, 3, "not UTF-8: the text ends inside a character"},
+      {std::string("Mes,\"a\0b\"", 9), 6, 7, "a NUL byte, which no text may hold"},
+      {"むら\n😀", 7, 1, "\"😀\" cannot be written in Shift-JIS"},
+  };
+  for (const auto& c : cases) {
+    for (size_t cut : {size_t{1}, c.text.size()}) {  // byte by byte, or whole
+      SCOPED_TRACE(testing::PrintToString(c.text) + " in pieces of " + std::to_string(cut));
+      SjisStream stream;
+      std::string out;
+      std::optional<SjisRefusal> refusal;
+      for (size_t at = 0; at < c.text.size() && !refusal; at += cut)
+        refusal = stream.Feed(std::string_view(c.text).substr(at, cut), out);
+      if (!refusal) refusal = stream.Finish();
+      ASSERT_TRUE(refusal);
+      EXPECT_EQ(refusal->offset, c.offset);
+      EXPECT_EQ(refusal->place.column, c.column);
+      EXPECT_EQ(RefusalText(*refusal), c.said);
+    }
+  }
+  SjisStream stream;
+  std::string out;
+  const std::string text = "むら\r\nまち";
+  for (char c : text) EXPECT_FALSE(stream.Feed(std::string_view(&c, 1), out));
+  EXPECT_FALSE(stream.Finish());
+  EXPECT_EQ(out, Sjis(text));
 }
 
 }  // namespace

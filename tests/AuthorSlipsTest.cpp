@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "tests/TestUtil.h"
@@ -193,6 +194,24 @@ TEST(ToSjisTest, AByteOrderMarkIsDroppedAndCountsNoColumn) {
   const auto refusal = std::get<SjisRefusal>(Utf8ToSjis(text));
   EXPECT_EQ(refusal.offset, 4u);
   EXPECT_EQ(PlaceOf(text, refusal.offset).column, 2);
+  // The same when the text comes in pieces that cut the mark.
+  for (size_t cut : {size_t{1}, size_t{2}}) {
+    SjisStream stream;
+    std::string out;
+    std::optional<SjisRefusal> said;
+    for (size_t at = 0; at < text.size() && !said; at += cut)
+      said = stream.Feed(std::string_view(text).substr(at, cut), out);
+    ASSERT_TRUE(said);
+    EXPECT_EQ(said->offset, 4u);
+    EXPECT_EQ(std::pair(said->place.line, said->place.column), std::pair(1, 2));
+    EXPECT_EQ(out, "a");
+  }
+  for (const std::string cutMark : {"\xEF", "\xEF\xBB"}) {  // a mark cut short is no mark
+    SjisStream stream;
+    std::string out;
+    EXPECT_FALSE(stream.Feed(cutMark, out));
+    EXPECT_TRUE(stream.Finish());
+  }
   EXPECT_EQ(CodePointName("😀"), "U+1F600");
   EXPECT_EQ(CodePointName("\xEF\xBB\xBF"), "U+FEFF");
 }

@@ -169,6 +169,32 @@ TEST_F(MediaPlayerTest, FilesThatCannotBeOpenedLeaveThePlayerClosed) {
   EXPECT_FALSE(b_.IsOpen());
 }
 
+// A soundfont that cannot be used leaves MIDI music silent and says so in
+// one line of its own, once; nothing of the library's reaches stderr.
+TEST_F(MediaPlayerTest, AnUnusableSoundfontIsOneLineOnce) {
+  dir_.Write("garbage.sf2", std::string(4096, 'x'));
+  dir_.Write("dls.sf2", "RIFF\x10\0\0\0DLS vers");
+  const struct {
+    const char* file;
+    std::string said;
+  } cases[] = {
+      {"missing.sf2", "cannot read the soundfont missing.sf2 (No such file or directory)"},
+      {".", "cannot read the soundfont . (Is a directory)"},
+      {"garbage.sf2", "the soundfont garbage.sf2 is no SoundFont 2 file"},
+      {"dls.sf2", "the soundfont dls.sf2 is no SoundFont 2 file"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> said;
+    SoundSystem sound(c.file, [&](const std::string& line) { said.push_back(line); });
+    sound.SetOutput([](AudioMixer&) { return true; });
+    a_.Attach(&sound, &queue_);
+    for (int i = 0; i < 2; ++i) EXPECT_THROW(Open(a_, "song.mid"), GameError) << c.file;
+    Open(a_, "tone.wav");  // other sounds play on
+    a_.Close();
+    EXPECT_EQ(said, std::vector<std::string>{c.said + "; MIDI music is silent"});
+  }
+}
+
 TEST_F(MediaPlayerTest, AMidiSongEndsWithItsLastEventAndSounds) {
   Open(a_, "song.mid");
   EXPECT_EQ(a_.Length(), 750);  // half a second, then a quarter at double speed

@@ -171,7 +171,7 @@ TEST(SoundFontCutTest, DamagedTablesAreRefused) {
 TEST(SoundFontCutTest, ADamagedSoundFontGivesAClearErrorEachTime) {
   test::TempDir dir;
   const std::string path = dir.Path() / "broken.sf2";
-  std::ofstream(path, std::ios::binary) << "RIFF\x10\0\0\0sfbkLIST\x04\0\0\0pdta";
+  std::ofstream(path, std::ios::binary) << std::string("RIFF\x10\0\0\0sfbkLIST\x04\0\0\0pdta", 24);
   auto font = std::make_shared<SoundFont>(path, kMixRate);
   const std::string song = MidiWriter().NoteOn(0, 0, 60).NoteOff(240, 0, 60).Bytes();
   for (int attempt = 0; attempt < 2; ++attempt) {

@@ -1,5 +1,6 @@
 // morvask: the game in its window.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -75,9 +76,13 @@ struct SdlSubsystems {
 };
 
 // What --watch does when the adventure's files change: the new archive
-// under the running game, or the old one kept and the reason said.
-HostEvent Reloading() {
-  return {SDL_RegisterEvents(1), [](TfmMain& f) {
+// under the running game, or the old one kept and the reason said. A data
+// folder put in the old one's place is made current again.
+HostEvent Reloading(const std::string& folder) {
+  return {SDL_RegisterEvents(1), [folder](TfmMain& f) {
+            if (::chdir(folder.c_str()) != 0) {
+              // Renamed away: the game goes on in the folder it was in.
+            }
             std::string why;
             if (!f.ReloadArchive(why)) {
               std::cerr << "morvask: --watch: the changed Morvask.dat was not loaded (" << why
@@ -119,6 +124,7 @@ int main(int argc, char** argv) {
   SdlAudio audio(sound);
   StartOptions options{line.dataFolder, static_cast<uint32_t>(std::time(nullptr)), &sound,
                        line.testStart};
+  options.privateArchive = line.watch;
   const int dpi = DisplayDpi();
   std::unique_ptr<Session> session;
   try {
@@ -137,7 +143,7 @@ int main(int argc, char** argv) {
     HostEvent reload;
     std::unique_ptr<ArchiveWatch> watch;
     if (line.watch) {
-      reload = Reloading();
+      reload = Reloading(watched);
       watch = std::make_unique<ArchiveWatch>(reload.type, watched);
       if (!watch->Watching()) std::cerr << "morvask: --watch: " << watch->Why() << "\n";
     }

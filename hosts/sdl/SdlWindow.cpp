@@ -162,6 +162,8 @@ void RunEventLoop(Session& session, FontEngine& fonts, SdlWindow& window, SdlAud
     if (session.Paint(fonts)) window.Show(session);
     if (!session.PaintError().empty()) ShowErrorBox(box, session.PaintError());
   };
+  // A test start's entry event may have begun its music already.
+  audio.Sync();
   session.Paint(fonts);
   // Drawing into a window that is not mapped yet is thrown away.
   SDL_ShowWindow(window.Get());

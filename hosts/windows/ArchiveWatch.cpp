@@ -3,7 +3,7 @@
 
 namespace morvask {
 
-ArchiveWatch::ArchiveWatch(Uint32 wakeType, const std::string&)
+ArchiveWatch::ArchiveWatch(Uint32 wakeType, const std::string&, Say)
     : wakeType_(wakeType), why_("not available on Windows; the adventure is read once") {}
 ArchiveWatch::~ArchiveWatch() = default;
 

@@ -100,4 +100,26 @@ mkdir "$work/mine" && cp "$prefix"/lib/morvask/Morvask/* "$work/mine"
 rm -r "$prefix/lib/morvask/Morvask" && ln -s "$work/mine" "$prefix/lib/morvask/Morvask"
 run_make uninstall PREFIX="$prefix" >/dev/null
 expect_eq "$(find "$work/mine" -type f | wc -l)" 10 "files of a linked data folder after uninstall"
+
+# A file of the user's own where the bin link goes: install refuses before
+# writing anything, and names it.
+prefix="$work/own"
+mkdir -p "$prefix/bin" && printf 'mine' >"$prefix/bin/morvask"
+set +e; run_make install PREFIX="$prefix" >"$work/out" 2>&1; rc=$?; set -e
+[[ $rc != 0 ]] || fail "install over the user's own bin/morvask succeeded"
+grep -qF "  $prefix/bin/morvask" "$work/out" || fail "the user's file not named: $(cat "$work/out")"
+expect_eq "$(cat "$prefix/bin/morvask"):$(installed "$prefix")" "mine:./bin/morvask" "after a refused install"
+
+# Uninstall finds the install's record however PREFIX and DESTDIR are spelt.
+cd "$work"
+while read -r idest iprefix udest uprefix; do
+  run_make install DESTDIR="$idest" PREFIX="$iprefix" >/dev/null || fail "install $idest $iprefix"
+  run_make uninstall DESTDIR="$udest" PREFIX="$uprefix" >"$work/out" 2>&1 ||
+    fail "uninstall $udest $uprefix after install $idest $iprefix: $(cat "$work/out")"
+  expect_eq "$(installed "$work/spelt")" "" "left after uninstall $udest $uprefix"
+done <<EOF
+$work/spelt /opt/m $work/spelt /opt/m/
+$work/spelt /opt//m/ $work/spelt/ /opt/m
+$work/spelt /opt/m $work/./spelt// /opt/./m
+EOF
 echo "install: ok"

@@ -26,9 +26,9 @@ silent_wav "$work/game/Morvask/battle.wav" 0.3
 
 start_xvfb "$work" || fail "no X server"
 
-# start DRIVER: the game with that audio driver; sets game and id.
+# start DRIVER [OPTION...]: the game with that audio driver; sets game and id.
 start() {
-  SDL_AUDIODRIVER=$1 timeout 60 "$BUILD/morvask" --data "$work/game/Morvask" 2>"$work/game.err" &
+  SDL_AUDIODRIVER=$1 timeout 60 "$BUILD/morvask" --data "$work/game/Morvask" "${@:2}" 2>"$work/game.err" &
   game=$!
   # Focus only once the window is shown: the game names it before its first
   # paint, and X refuses focus to a window not yet mapped.
@@ -79,6 +79,12 @@ xdotool key space  # a new game: the same music on the same current player stays
 sleep 1
 expect_eq "$(audio_thread)" 0 "the same music after death stays silent"
 [[ ! -s "$work/game.err" ]] || fail "stderr with a device: $(cat "$work/game.err")"
+finish
+
+# With --map, the entry event's music starts at once, before any key.
+adventure $'IN=,Bgm,music.wav\r\n'
+start dummy --map Map1
+devices 1 "a device for the entry's music before any key"
 finish
 
 # No usable device (a driver that does not exist; the disk driver, which would

@@ -1,155 +1,163 @@
 // `lla build SRC OUT`: an author's UTF-8 sources made into a playable data
 // folder in one step. SRC holds archive/ (the texts, one file per entry),
 // music/ (note lists: NAME.mid.txt, NAME.wav.txt) and sound/ (ready-made
-// sound files), each optional but the first.
+// sound files), each optional but the first. Everything is written into a
+// folder of its own that takes OUT's place only when whole; texts and sounds
+// pass through in pieces, so memory stays small whatever their size.
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <sstream>
-#include <variant>
+#include <csignal>
 
-#include "text/ToSjis.h"
+#include <cerrno>
+#include <iostream>
+#include <limits>
+#include <vector>
+
+#include "archive/LlaFormat.h"
 #include "tools/check/ContentCheck.h"
+#include "tools/lla/BuildFolder.h"
+#include "tools/lla/BuildSource.h"
 #include "tools/lla/LlaTool.h"
-#include "tools/music/MusicRender.h"
+#include "tools/music/NoteList.h"
 #include "tools/music/Smf.h"
 
 namespace morvask::lla {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int kErrors = 2;
 
-struct BuildError {
-  std::string text;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (!in) throw BuildError{path.string() + ": cannot be read"};
-  return bytes.str();
+void Put(int fd, std::string_view bytes, const std::string& path) {
+  if (!WriteAll(fd, bytes)) throw BuildError{path + ": " + ErrnoText()};
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  const fs::path temp = path.string() + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out.flush()) throw BuildError{temp.string() + ": cannot be written"};
+// The archive's directory goes first with the sizes left open: its length
+// does not depend on them. Each text follows as it is converted, and the
+// sizes are filled in at the end.
+void PackTexts(const BuildSource& src, const BuildFolder& folder) {
+  const auto files = src.Files("archive");
+  if (files.empty()) throw BuildError{src.PathOf("archive", "") + ": no texts to pack"};
+  std::vector<std::pair<std::string, int32_t>> directory;
+  for (const auto& file : files) directory.emplace_back(src.EntryName("archive", file), 0);
+  const std::string path = folder.OutPath("Morvask.dat");
+  UniqueFd out = folder.Create("Morvask.dat");
+  Put(out.Get(), LlaHeaderAndDirectory(directory), path);
+  for (size_t i = 0; i < files.size(); ++i) {
+    int64_t size = 0;
+    src.ConvertText("archive", files[i], [&](std::string_view piece) {
+      size += static_cast<int64_t>(piece.size());
+      if (size > std::numeric_limits<int32_t>::max())
+        throw BuildError{src.PathOf("archive", files[i]) + ": larger than 2 GiB as Shift-JIS"};
+      Put(out.Get(), piece, path);
+    });
+    directory[i].second = static_cast<int32_t>(size);
   }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) throw BuildError{path.string() + ": " + ec.message()};
+  const std::string head = LlaHeaderAndDirectory(directory);
+  if (::pwrite(out.Get(), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()) ||
+      ::fsync(out.Get()) != 0)
+    throw BuildError{path + ": " + ErrnoText()};
 }
 
-// The regular files of a folder, in byte order of their names; none when the
-// folder is not there.
-std::vector<fs::path> FilesIn(const fs::path& dir) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.is_regular_file()) files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-// Every text as Shift-JIS, or the first character that cannot be one.
-std::vector<std::pair<std::string, std::string>> ConvertTexts(const fs::path& dir) {
-  std::vector<std::pair<std::string, std::string>> texts;
-  for (const auto& file : FilesIn(dir)) {
-    const std::string utf8 = ReadFile(file);
-    auto converted = Utf8ToSjis(utf8);
-    if (auto* refusal = std::get_if<SjisRefusal>(&converted)) {
-      const TextPlace at = PlaceOf(utf8, refusal->offset);
-      throw BuildError{
-          file.string() + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
-          (refusal->invalidUtf8
-               ? "not UTF-8 text"
-               : CharacterName(refusal->character) + " cannot be written in Shift-JIS") +
-          "; nothing was written"};
-    }
-    texts.emplace_back(file.filename().string(), std::get<std::string>(converted));
+// morvask-music, beside lla, renders WAV files: the synthesizer's libraries
+// stay out of lla, whose other commands start as a small program does. It
+// reads the very file lla opened, as its descriptor 3, and dies with lla.
+void RenderWav(const BuildSource& src, const std::string& notes, const std::string& out) {
+  std::string self(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size());
+  self.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  const std::string music = self.substr(0, self.rfind('/') + 1) + "morvask-music";
+  UniqueFd in = src.Open("music", notes);
+  std::cout.flush();
+  const pid_t child = ::fork();
+  if (child < 0) throw BuildError{"morvask-music: " + ErrnoText()};
+  if (child == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() == 1 || ::dup2(in.Get(), 3) != 3) ::_exit(127);
+    ::execl(music.c_str(), music.c_str(), "/dev/fd/3", out.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
   }
-  if (texts.empty()) throw BuildError{dir.string() + ": no texts to pack"};
-  return texts;
-}
-
-// A private folder for the converted texts, gone with it.
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    std::string name = (fs::temp_directory_path() / "lla-build-XXXXXX").string();
-    if (!::mkdtemp(name.data())) throw BuildError{"cannot make a temporary folder"};
-    path = name;
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-};
-
-void PackTexts(const std::vector<std::pair<std::string, std::string>>& texts, const fs::path& out) {
-  TempFolder work;
-  for (const auto& [name, bytes] : texts) WriteFile(work.path / name, bytes);
-  if (Pack((out / "Morvask.dat").string(), work.path.string()) != 0)
-    throw BuildError{(out / "Morvask.dat").string() + ": not packed"};
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+    throw BuildError{music + ": cannot be run, and it makes the WAV files"};
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw BuildError{src.PathOf("music", notes) + ": not made into a WAV file"};
 }
 
 // NAME.mid.txt makes NAME.mid; NAME.wav.txt makes NAME.wav through the
 // soundfont the game plays MIDI files with.
-void MakeMusic(const fs::path& notes, const fs::path& out) {
-  const std::string name = notes.stem().string();  // NAME.mid or NAME.wav
-  const fs::path target = out / name;
+void MakeMusic(const BuildSource& src, const BuildFolder& folder, const std::string& notes) {
+  const std::string name = notes.substr(0, notes.size() - 4);  // NAME.mid or NAME.wav
   Song song;
   try {
-    song = ParseNoteList(ReadFile(notes));
+    song = ParseNoteList(src.Read("music", notes));
   } catch (const NoteListError& e) {
-    throw BuildError{notes.string() + ":" + std::to_string(e.line) + ": " + e.message};
+    throw BuildError{src.PathOf("music", notes) + ":" + std::to_string(e.line) + ": " + e.message};
   }
-  if (target.extension() == ".mid") return WriteFile(target, WriteSmf(song));
-  if (target.extension() != ".wav")
-    throw BuildError{notes.string() + ": a note list is named NAME.mid.txt or NAME.wav.txt"};
-  const Audio audio = RenderSong(song, MORVASK_SOUNDFONT);
-  const std::string temp = target.string() + ".part";
-  WriteWav(audio, temp);
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) throw BuildError{target.string() + ": " + ec.message()};
+  if (name.ends_with(".mid")) {
+    UniqueFd out = folder.Create(name);
+    return Put(out.Get(), WriteSmf(song), folder.OutPath(name));
+  }
+  if (!name.ends_with(".wav"))
+    throw BuildError{src.PathOf("music", notes) +
+                     ": a note list is named NAME.mid.txt or NAME.wav.txt"};
+  folder.Create(name);  // refuses a name made already
+  RenderWav(src, notes, folder.WorkPath(name));
+}
+
+// A sound file copied a piece at a time, by the kernel where it can.
+void CopySound(const BuildSource& src, const BuildFolder& folder, const std::string& name) {
+  UniqueFd in = src.Open("sound", name);
+  UniqueFd out = folder.Create(name);
+  for (;;) {
+    const ssize_t n = ::copy_file_range(in.Get(), nullptr, out.Get(), nullptr, 1 << 30, 0);
+    if (n == 0) return;
+    if (n > 0) continue;
+    if (errno == EINTR) continue;
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) break;
+    throw BuildError{folder.OutPath(name) + ": " + ErrnoText()};
+  }
+  std::vector<char> buffer(1 << 18);
+  for (;;) {
+    const ssize_t got = ::read(in.Get(), buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw BuildError{src.PathOf("sound", name) + ": " + ErrnoText()};
+    if (got == 0) return;
+    Put(out.Get(), std::string_view(buffer.data(), static_cast<size_t>(got)), folder.OutPath(name));
+  }
 }
 
 // The same findings and exit status as `lla check --content OUT/Morvask.dat OUT`.
-int CheckBuilt(const fs::path& out) {
-  const std::string path = (out / "Morvask.dat").string();
+int CheckBuilt(const std::string& out) {
+  const std::string path = out + "/Morvask.dat";
   std::vector<ContentWarning> findings;
   if (auto f = ArchiveProblems(path, findings)) return Fail(*f) + 1;
   TLla archive;
   if (auto f = OpenArchive(archive, path)) return Fail(*f) + 1;
-  for (auto& w : CheckContent(Adventure(archive), out.string())) findings.push_back(std::move(w));
+  for (auto& w : CheckContent(Adventure(archive), out)) findings.push_back(std::move(w));
   return PrintFindings(findings, std::cout);
+}
+
+std::string BuildInto(const std::string& source, const std::string& outDir) {
+  const BuildSource src(source);
+  BuildFolder folder(source, outDir);
+  PackTexts(src, folder);
+  for (const auto& notes : src.Files("music"))
+    if (notes.ends_with(".txt")) MakeMusic(src, folder, notes);
+  for (const auto& sound : src.Files("sound")) CopySound(src, folder, sound);
+  folder.Commit();
+  return folder.Out();
 }
 
 }  // namespace
 
 int Build(const std::string& source, const std::string& outDir) {
-  const fs::path src(source), out(outDir);
+  std::string out;
   try {
-    const auto texts = ConvertTexts(src / "archive");
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    if (ec) throw BuildError{out.string() + ": " + ec.message()};
-    PackTexts(texts, out);
-    for (const auto& notes : FilesIn(src / "music"))
-      if (notes.extension() == ".txt") MakeMusic(notes, out);
-    for (const auto& sound : FilesIn(src / "sound"))
-      WriteFile(out / sound.filename(), ReadFile(sound));
+    out = BuildInto(source, outDir);
   } catch (const BuildError& e) {
     std::cerr << "lla: " << e.text << '\n';
     return kErrors;

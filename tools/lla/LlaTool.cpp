@@ -30,6 +30,11 @@ std::string CharacterName(std::string_view character) {
   return name;
 }
 
+std::string RefusalWords(const SjisRefusal& refusal) {
+  if (refusal.nul || refusal.invalidUtf8) return RefusalText(refusal);
+  return CharacterName(refusal.character) + " cannot be written in Shift-JIS";
+}
+
 int Fail(const Failure& f) {
   std::cerr << "lla: " << f.what << ": " << f.why << "\n";
   return 1;

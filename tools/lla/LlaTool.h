@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/Lla.h"
+#include "text/ToSjis.h"
 #include "tools/check/ContentCheck.h"
 
 namespace morvask::lla {
@@ -34,6 +35,10 @@ bool WriteAll(int fd, std::string_view bytes);
 // "U+1F600 GRINNING FACE" for the UTF-8 character "😀": seen even where the
 // character itself is invisible (the name is left out where unknown).
 std::string CharacterName(std::string_view character);
+
+// Why a text cannot become Shift-JIS, the character named as CharacterName
+// names it.
+std::string RefusalWords(const SjisRefusal& refusal);
 
 // Opens an archive for the commands that read one; a failure carries the
 // system's reason ("Is a directory", "Permission denied") or what is wrong

@@ -1,0 +1,53 @@
+# What the install steps and the uninstaller share. install_root: where an
+# install into PREFIX under DESTDIR lands, spelt one way whatever the
+# spelling ("/opt/m/", "/opt//m", a DESTDIR with "./" or a link in it), and
+# the record's name for it. recorded_as_installed: whether a path under the
+# root still holds what the install recorded there.
+function(install_root destdir prefix outroot outkey)
+  set(root "${prefix}")
+  if(destdir)
+    set(root "${destdir}/${prefix}")
+  endif()
+  cmake_path(NORMAL_PATH root)
+  if(EXISTS "${root}")
+    file(REAL_PATH "${root}" root)
+  endif()
+  string(REGEX REPLACE "(.)/+$" "\\1" root "${root}")
+  string(SHA256 key "${root}")
+  set(${outroot} "${root}" PARENT_SCOPE)
+  set(${outkey} "${key}" PARENT_SCOPE)
+endfunction()
+
+# True when path (under root) holds what the record says the install put.
+function(as_installed root kind value path outvar)
+  set(file "${root}/${path}")
+  set(same FALSE)
+  if(kind STREQUAL "link" AND IS_SYMLINK "${file}")
+    file(READ_SYMLINK "${file}" target)
+    if(target STREQUAL value)
+      set(same TRUE)
+    endif()
+  elseif(kind STREQUAL "file" AND NOT IS_SYMLINK "${file}" AND NOT IS_DIRECTORY "${file}")
+    file(SHA256 "${file}" sum)
+    if(sum STREQUAL value)
+      set(same TRUE)
+    endif()
+  endif()
+  set(${outvar} ${same} PARENT_SCOPE)
+endfunction()
+
+# True when record lists path and it still holds what was installed.
+function(recorded_as_installed record root path outvar)
+  set(${outvar} FALSE PARENT_SCOPE)
+  if(NOT EXISTS "${record}")
+    return()
+  endif()
+  file(STRINGS "${record}" lines)
+  foreach(line ${lines})
+    if(line MATCHES "^(file|link)\t([^\t]*)\t(.+)$" AND CMAKE_MATCH_3 STREQUAL path)
+      as_installed("${root}" ${CMAKE_MATCH_1} "${CMAKE_MATCH_2}" "${path}" same)
+      set(${outvar} ${same} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
