@@ -80,4 +80,21 @@ mistake Map1Def.txt '3s/ちいさな/ちいさな😀/' \
 expect_eq "$rc" 2 "exit status for a character Shift-JIS cannot hold"
 [[ ! -e "$work/out" ]] || fail "a failed build wrote $(ls -A "$work/out")"
 
+# Built again, only what changed is written: a note list or a sound file
+# that did not change keeps the old build's file (the same inode), so a
+# watching game has one change to see, not one per file.
+mkdir "$work/again"
+cp -r "$example/archive" "$example/music" "$work/again/"
+mkdir "$work/again/sound"
+printf 'RIFF' >"$work/again/sound/door.wav"
+build "$work/again" "$work/quest/Morvask"
+inode() { stat -c %i "$work/quest/Morvask/$1"; }
+made=$(inode inn.wav):$(inode town.mid):$(inode door.wav)
+printf '\n' >>"$work/again/music/town.mid.txt"
+build "$work/again" "$work/quest/Morvask"
+((rc < 2)) || fail "the build again: $out"
+expect_eq "$(inode inn.wav):$(inode door.wav)" "${made%:*:*}:${made##*:}" "unchanged files kept"
+[[ $(inode town.mid) != "$(echo "$made" | cut -d: -f2)" ]] || fail "a changed note list not made again"
+cmp -s "$work/quest/Morvask/town.mid" "$work/quest/Morvask/field.mid" && fail "town.mid is wrong"
+
 echo "lla build: ok"

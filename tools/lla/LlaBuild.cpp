@@ -6,11 +6,13 @@
 // pass through in pieces, so memory stays small whatever their size.
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <limits>
@@ -87,10 +89,46 @@ void RenderWav(const BuildSource& src, const std::string& notes, const std::stri
     throw BuildError{src.PathOf("music", notes) + ": not made into a WAV file"};
 }
 
+// Whether two open files hold the same bytes.
+bool SameBytes(int a, int b) {
+  struct stat sa {
+  }, sb{};
+  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0 || sa.st_size != sb.st_size) return false;
+  std::vector<char> x(1 << 16), y(1 << 16);
+  for (off_t at = 0; at < sa.st_size;) {
+    const ssize_t n = ::pread(a, x.data(), x.size(), at);
+    if (n <= 0 || ::pread(b, y.data(), static_cast<size_t>(n), at) != n ||
+        !std::equal(x.begin(), x.begin() + n, y.begin()))
+      return false;
+    at += n;
+  }
+  return true;
+}
+
+// The note list a made file came from is kept beside it, hidden, so that a
+// later build knows it unchanged and renders nothing.
+std::string NotesRecord(const std::string& notes) {
+  return "." + notes;
+}
+
+bool ReuseMusic(const BuildSource& src, const BuildFolder& folder, const std::string& notes,
+                const std::string& name) {
+  UniqueFd now = src.Open("music", notes);
+  UniqueFd before = folder.OpenOld(NotesRecord(notes));
+  return before && folder.OpenOld(name) && SameBytes(now.Get(), before.Get()) &&
+         folder.LinkOld(name) && folder.LinkOld(NotesRecord(notes));
+}
+
+void RecordNotes(const BuildSource& src, const BuildFolder& folder, const std::string& notes) {
+  UniqueFd out = folder.Create(NotesRecord(notes));
+  Put(out.Get(), src.Read("music", notes), folder.OutPath(NotesRecord(notes)));
+}
+
 // NAME.mid.txt makes NAME.mid; NAME.wav.txt makes NAME.wav through the
 // soundfont the game plays MIDI files with.
 void MakeMusic(const BuildSource& src, const BuildFolder& folder, const std::string& notes) {
   const std::string name = notes.substr(0, notes.size() - 4);  // NAME.mid or NAME.wav
+  if (ReuseMusic(src, folder, notes, name)) return;
   Song song;
   try {
     song = ParseNoteList(src.Read("music", notes));
@@ -99,18 +137,24 @@ void MakeMusic(const BuildSource& src, const BuildFolder& folder, const std::str
   }
   if (name.ends_with(".mid")) {
     UniqueFd out = folder.Create(name);
-    return Put(out.Get(), WriteSmf(song), folder.OutPath(name));
+    Put(out.Get(), WriteSmf(song), folder.OutPath(name));
+    return RecordNotes(src, folder, notes);
   }
   if (!name.ends_with(".wav"))
     throw BuildError{src.PathOf("music", notes) +
                      ": a note list is named NAME.mid.txt or NAME.wav.txt"};
   folder.Create(name);  // refuses a name made already
   RenderWav(src, notes, folder.WorkPath(name));
+  RecordNotes(src, folder, notes);
 }
 
 // A sound file copied a piece at a time, by the kernel where it can.
 void CopySound(const BuildSource& src, const BuildFolder& folder, const std::string& name) {
   UniqueFd in = src.Open("sound", name);
+  // The same bytes as the old OUT's: taken over, not written again.
+  if (UniqueFd old = folder.OpenOld(name);
+      old && SameBytes(in.Get(), old.Get()) && folder.LinkOld(name))
+    return;
   UniqueFd out = folder.Create(name);
   for (;;) {
     const ssize_t n = ::copy_file_range(in.Get(), nullptr, out.Get(), nullptr, 1 << 30, 0);
