@@ -167,6 +167,34 @@ TEST_F(AuthorKitTest, ReloadKeepsTheHeroAndAFailedOneTheOldArchive) {
   EXPECT_TRUE(Form().Archive.Find("Map1.txt"));
 }
 
+// A door opened on the map the hero stands on stays open through a reload
+// that changed another map, and closes with one that changed this map.
+TEST_F(AuthorKitTest, AReloadKeepsTheChangesOfAMapWhoseTextsDidNotChange) {
+  Entries entries = kTwoMaps;
+  entries[1].second = "aaaa\naDJa\naaaa\n";
+  entries[2].second = "DefX=2\nDefY=0\nD=h,Change,1,1,a\nJ=a,Jump,Cave,5,0\n";
+  Start(entries);
+  StartOptions options{dir_.Path().string(), 1};
+  options.privateArchive = true;  // as a watching game reads it
+  form_ = std::make_unique<TfmMain>(options, [](const std::string&) {});
+  Form().FormKeyUp(VK_SPACE);
+  Form().FormKeyUp(VK_LEFT);
+  Form().FormKeyUp(VK_DOWN);  // the door opens
+  ASSERT_EQ(Form().MapRows[1], "aaJa");
+  std::string why;
+  const auto reload = [&](const Entries& with) {
+    dir_.Write("Morvask.dat", ArchiveBytes(with));
+    EXPECT_TRUE(Form().ReloadArchive(why)) << why;
+    return Form().MapRows[1];
+  };
+  Entries otherMap = entries;
+  otherMap[3].second = "aaaa\naaaa\n";
+  EXPECT_EQ(reload(otherMap), "aaJa") << "the cave changed: the door stays open";
+  Entries thisMap = otherMap;
+  thisMap[1].second = "aaaa\naDJa\naaab\n";
+  EXPECT_EQ(reload(thisMap), "aDJa") << "this map changed: read again";
+}
+
 // A watching game reads a private copy: an archive cut short, written in
 // place over the one it plays or renamed over it, is refused whole and the
 // old adventure plays on, every entry of it.
