@@ -90,6 +90,7 @@ check-asan: deps
 web_env = NODE_PATH=/usr/share/nodejs
 web_data = $(abspath $(or $(DATA),$(BUILD)/Morvask))
 web: build
+	@$(if $(DATA),scripts/check-data $(BUILD) $(web_data) web)
 	@scripts/web-deps $(WEB_BUILD)
 	@if ! grep -qxF 'WEB_DATA:PATH=$(web_data)' $(WEB_BUILD)/CMakeCache.txt 2>/dev/null; then \
 		$(web_env) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -102,6 +103,7 @@ web: build
 # folder, or the one DATA names.
 win_data = $(abspath $(or $(DATA),$(BUILD)/Morvask))
 windows: build
+	@$(if $(DATA),scripts/check-data $(BUILD) $(win_data) windows)
 	@scripts/windows-deps $(WIN_BUILD)
 	@if ! grep -qxF 'WINDOWS_DATA:PATH=$(win_data)' $(WIN_BUILD)/CMakeCache.txt 2>/dev/null; then \
 		cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW.cmake \

@@ -64,6 +64,11 @@ void TfmMain::Warn(const Bytes& line) {
   if (budget_.FirstReport(line)) warn_(SjisToUtf8(line));
 }
 
+Bytes TfmMain::Where() const {
+  const Bytes entry = MapName + "Def.txt";
+  return runningEvent_.empty() ? entry : entry + ": " + runningEvent_;
+}
+
 void TfmMain::CreateControls() {
   const TFont panelFont = Font(kFixedGothic, 16, kWhite);
   lbLogo1 = MakeLabel("lbLogo1", 74, 160, 333, 54, kMaker, Font(kSystemFace, 64, kWindowText));

@@ -194,6 +194,8 @@ class TfmMain {
   int64_t CommandCost(const TextList& list) const;
   // A Shift-JIS line for the warning sink, each once per event run.
   void Warn(const Bytes& line);
+  // Where the running commands were written: "Map1Def.txt: event \"D\"".
+  Bytes Where() const;
   FieldLook LookNow() const;
   void DrawLook(Bitmap& picture, const FieldLook& look, const FieldLook* before = nullptr);
   void DrawViewInto(Bitmap& canvas, int left, int top, const FieldLook& look,
@@ -206,6 +208,7 @@ class TfmMain {
   int clientWidth_ = 480, clientHeight_ = 497, frameWidth_ = 8;
   int panelHeight_ = 80;
   int mapLoadDepth_ = 0;
+  Bytes runningEvent_, pendingEvent_;  // the key of the event running, of the one waiting
   WorkBudget budget_;
   WarningSink warn_;
   Bitmap fieldView_;                    // scratch for scaled views, reused between draws

@@ -1,6 +1,9 @@
 // Live reload for authors: a changed archive replaces the old one under the
 // running game, which keeps the hero where they stand.
 #include <exception>
+#include <initializer_list>
+#include <optional>
+#include <string>
 
 #include "app/MainForm.h"
 #include "app/Texts.h"
@@ -27,6 +30,27 @@ bool TryArchive(TLla& fresh, const std::string& path, bool privateCopy, std::str
   return true;
 }
 
+// An entry's bytes; nothing when it is missing or cannot be read.
+std::optional<std::string> EntryBytes(const TLla& archive, const Bytes& name) {
+  try {
+    MemoryStream stream;
+    if (!archive.Extract(name, &stream)) return std::nullopt;
+    stream.Rewind();
+    return std::string(stream.Remaining());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// Whether both archives hold the same readable bytes under each name.
+bool SameEntries(const TLla& a, const TLla& b, std::initializer_list<Bytes> names) {
+  for (const Bytes& name : names) {
+    const auto x = EntryBytes(a, name);
+    if (!x || x != EntryBytes(b, name)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool TfmMain::ReloadArchive(std::string& why) {
@@ -41,6 +65,10 @@ bool TfmMain::ReloadArchive(std::string& why) {
     why = e.what();
     return false;
   }
+  // A map whose texts did not change keeps what its events changed (a door
+  // opened stays open) while the author works on another.
+  const bool mapKept = GameState != Idle && GameState != Credits &&
+                       SameEntries(Archive, fresh, {MapName + ".txt", MapName + "Def.txt"});
   Archive = std::move(fresh);
   ApplyTitle();
   if (GameState == Idle) return true;
@@ -49,7 +77,7 @@ bool TfmMain::ReloadArchive(std::string& why) {
     stream.Rewind();
     EnemyTable.LoadFromText(stream.Remaining());
   }
-  if (GameState != Credits) ReloadMapTexts();
+  if (GameState != Credits && !mapKept) ReloadMapTexts();
   DrawField();
   return true;
 }

@@ -95,10 +95,16 @@ Session::Errors Session::KeyUp(int key, int source) {
 // should see first, whichever key brought it about.
 Session::Errors Session::Step(int key) {
   auto keyUp = [key](TfmMain& f) { f.FormKeyUp(key); };
-  if (!walk_.Walking()) return Handle(keyUp);
-  const StepLook before = LookBeforeStep(*form_);
-  Errors errors = Handle(keyUp);
-  if (!PlainStep(before, *form_)) walk_.Stop();
+  const int32_t state = form_->GameState;
+  Errors errors;
+  if (!walk_.Walking()) {
+    errors = Handle(keyUp);
+  } else {
+    const StepLook before = LookBeforeStep(*form_);
+    errors = Handle(keyUp);
+    if (!PlainStep(before, *form_)) walk_.Stop();
+  }
+  if (recorder_) recorder_->Stepped(key, state, *form_);
   return errors;
 }
 

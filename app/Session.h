@@ -17,6 +17,7 @@
 
 #include "app/MainForm.h"
 #include "app/PaintWindow.h"
+#include "app/RouteRecorder.h"
 #include "app/WalkRepeat.h"
 #include "platform/Bitmap.h"
 #include "platform/Fonts.h"
@@ -90,6 +91,10 @@ class Session {
   // window that showed an earlier view up to date from the two.
   const std::optional<FieldInFrame>& Field() const { return field_; }
 
+  // Each key's step from now on is told to the recorder (null: none), which
+  // must outlive the session's use of it.
+  void Record(RouteRecorder* recorder) { recorder_ = recorder; }
+
  private:
   uint64_t Now() const { return clock_(); }
   // A walk key's release: the game's step, and whether a walk goes on.
@@ -109,6 +114,7 @@ class Session {
   std::unique_ptr<TfmMain> form_;
   Clock clock_;
   WalkRepeat walk_;
+  RouteRecorder* recorder_ = nullptr;
   uint64_t timerSeen_ = UINT64_MAX;
   uint64_t nextTick_ = 0;
   WindowPainter painter_;

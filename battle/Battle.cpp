@@ -1,4 +1,6 @@
 // Battles, experience, levels and death.
+#include <utility>
+
 #include "app/MainForm.h"
 #include "battle/Texts.h"
 #include "platform/Int32.h"
@@ -28,6 +30,9 @@ Bitmap BattlePicture(const TImageList& chips, int look, int w, int h) {
 }  // namespace
 
 void TfmMain::BeginBattle(const Bytes& name) {
+  // The battle fails as the game's rules say; the author hears which enemy.
+  if (EnemyTable.IndexOfName(name) < 0)
+    Warn(Where() + ": enemy \"" + name + "\" is not in Enemy.txt");
   TextList items;
   items.SetCommaText(EnemyTable.Value(name) + ",,,,,");
   const int look = static_cast<signed char>(FirstByte(items[0])) - 96;
@@ -72,7 +77,9 @@ void TfmMain::PlayerAttack() {
   }
   EndBattle();
   if (!PendingCommands.Empty()) {
+    const Bytes outer = std::exchange(runningEvent_, pendingEvent_);
     RunCommands(PendingCommands);
+    runningEvent_ = outer;
     PendingCommands.Clear();
     DrawField();
   }

@@ -1,4 +1,6 @@
 // Random encounters: one draw from 0 to 99 against the map's weights.
+#include <utility>
+
 #include "app/MainForm.h"
 
 namespace morvask {
@@ -14,7 +16,10 @@ void TfmMain::RollEncounter() {
     }
     r -= w;
   }
-  if (!chosen.empty()) BeginBattle(chosen);
+  if (chosen.empty()) return;
+  const Bytes outer = std::exchange(runningEvent_, "Enemy");
+  BeginBattle(chosen);
+  runningEvent_ = outer;
 }
 
 }  // namespace morvask

@@ -39,6 +39,7 @@ int64_t TfmMain::CommandCost(const TextList& list) const {
 // author hears why. The coordinates are looked for once the map is in.
 void TfmMain::Jump(TextList& list, size_t args) {
   Bytes how = "\"Jump\"";
+  const Bytes where = Where();  // before the jump loads another map
   bool moved = false;
   if (args) {
     const Bytes target = list[1];
@@ -47,7 +48,7 @@ void TfmMain::Jump(TextList& list, size_t args) {
       moved = true;
       LoadMap(target);
       if (!Archive.Find(target + ".txt") && !Archive.Find(target + "Def.txt"))
-        Warn(how + ": no such map (\"" + target + ".txt\")");
+        Warn(where + ": " + how + ": no such map (\"" + target + ".txt\")");
     }
     list.Delete(1);
   }
@@ -78,6 +79,7 @@ void TfmMain::RunCommandList(TextList& list) {
         if (args) {
           BeginBattle(list[1]);
           if (&list != &PendingCommands) {
+            pendingEvent_ = runningEvent_;
             PendingCommands = list;
             PendingCommands.Delete(0);
             PendingCommands.Delete(0);

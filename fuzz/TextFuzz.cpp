@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "text/TextList.h"
+#include "text/ToSjis.h"
 
 namespace morvask {
 namespace {
@@ -109,6 +110,29 @@ void CheckLookup(std::string_view text, std::string_view key) {
   Require(list.IndexOfName(key) == expected);
 }
 
+// An author's UTF-8 source: a leading byte-order mark changes nothing but
+// the offsets, which stay inside the text and place a line and a column.
+void CheckToSjis(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) return;  // a second mark is text
+  const auto plain = Utf8ToSjis(text);
+  const auto marked = Utf8ToSjis(std::string(kByteOrderMark) + std::string(text));
+  Require(plain.index() == marked.index());
+  if (auto* refusal = std::get_if<SjisRefusal>(&plain)) {
+    Require(refusal->offset <= text.size());
+    Require(std::get<SjisRefusal>(marked).offset == refusal->offset + kByteOrderMark.size());
+    const TextPlace at = PlaceOf(text, refusal->offset);
+    Require(at.line >= 1 && at.column >= 1);
+    Require(PlaceOf(std::string(kByteOrderMark) + std::string(text),
+                    refusal->offset + kByteOrderMark.size())
+                .column == at.column);
+    const TextPlace placed = std::get<SjisRefusal>(marked).place;
+    Require(placed.line == at.line && placed.column == at.column);
+    Require(CodePointName(refusal->character).empty() == refusal->character.empty());
+  } else {
+    Require(std::get<std::string>(plain) == std::get<std::string>(marked));
+  }
+}
+
 }  // namespace
 }  // namespace morvask
 
@@ -122,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckIntegers(text);
   CheckLines(text);
   CheckCommaList(text);
+  CheckToSjis(text);
   CheckCase(a, b);
   CheckLookup(text, a);
   return 0;

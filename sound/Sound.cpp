@@ -1,5 +1,6 @@
 // Music and sound effects through the three players that take turns.
 #include "app/MainForm.h"
+#include "platform/DataFile.h"
 
 namespace morvask {
 
@@ -19,6 +20,11 @@ void TfmMain::PlayOn(const Bytes& file, TMediaPlayer& player) {
   } catch (const std::exception&) {
     player.Enabled = false;
     CurrentPlayer = nullptr;
+    // Silence, as the game's rules say; the author hears which file is
+    // missing, with a sound device or without.
+    if (!OpenDataFile(file))
+      Warn(Where() + ": \"" + (&player == &mpBGM ? Bytes("Bgm") : Bytes("Se")) + "\" \"" + file +
+           "\": no such file in the data folder");
   }
 }
 

@@ -3,6 +3,8 @@
 // reloading a changed archive under a running game.
 #include <gtest/gtest.h>
 
+#include "app/RouteRecorder.h"
+#include "app/Session.h"
 #include "tests/GameFixture.h"
 #include "text/ToSjis.h"
 
@@ -85,7 +87,8 @@ TEST_F(AuthorKitTest, JumpsTheGameCannotCarryOutAreSaid) {
   Play(entries);
   Form().FormKeyUp(VK_RIGHT);
   EXPECT_NE(std::find(warnings_.begin(), warnings_.end(),
-                      "\"Jump\" to \"Nowhere\": no such map (\"Nowhere.txt\")"),
+                      "Map1Def.txt: event \"J\": \"Jump\" to \"Nowhere\": no such map "
+                      "(\"Nowhere.txt\")"),
             warnings_.end());
   EXPECT_EQ(warnings_.back(),
             "the hero is put back where they came from: (1, 1) is outside the map \"Nowhere\": "
@@ -97,6 +100,50 @@ TEST_F(AuthorKitTest, JumpsTheGameCannotCarryOutAreSaid) {
             std::vector<std::string>{"\"Jump\" to \"Cave\" lands: (5, 0) is outside the map "
                                      "\"Cave\": the hero is put back where they came from"});
   EXPECT_EQ(std::pair(Form().PlayerX, Form().PlayerY), std::pair(1, 1));
+}
+
+// The error box keeps the game's own text; the author hears the map, the
+// event and the item.
+TEST_F(AuthorKitTest, SlipsInTheDataAreNamedWhereTheyRun) {
+  Entries entries = kTwoMaps;
+  entries[2].second = "DefX=1\nDefY=1\nIN=,Bgm,nowhere.mid\nJ=a,Se,gong.wav,Enemy,ドラゴン\n";
+  Play(entries);
+  EXPECT_THROW(Form().FormKeyUp(VK_RIGHT), std::exception);
+  EXPECT_EQ(warnings_, (std::vector<std::string>{
+                           "Map1Def.txt: event \"IN\": \"Bgm\" \"nowhere.mid\": no such file in "
+                           "the data folder",
+                           "Map1Def.txt: event \"J\": \"Se\" \"gong.wav\": no such file in the "
+                           "data folder",
+                           "Map1Def.txt: event \"J\": enemy \"ドラゴン\" is not in Enemy.txt"}));
+
+  entries[2].second = "DefX=1\nDefY=1\nEnemy=100,ドラゴン\n";
+  Play(entries);
+  EXPECT_THROW(Form().FormKeyUp(VK_DOWN), std::exception);
+  EXPECT_EQ(warnings_,
+            std::vector<std::string>{"Map1Def.txt: Enemy: enemy \"ドラゴン\" is not in Enemy.txt"});
+}
+
+// What the window writes with --record: the seed and the start, one option a
+// line; the steps walked, a bump into the edge included; Enter, which a
+// route presses by itself, left out; the place the hero stands on last.
+TEST_F(AuthorKitTest, ARecordedRouteHoldsTheSeedTheStartAndTheMoves) {
+  Start(kTwoMaps);
+  TestStart start;
+  start.map = "Cave";
+  start.at = std::pair{0, 1};
+  start.level = 3;
+  start.weaponPower = 7;
+  start.weaponName = Sjis("てつ の つるぎ");
+  Session session(StartOptions{dir_.Path().string(), 42, nullptr, start});
+  RouteRecorder recorder(42, start);
+  session.Record(&recorder);
+  for (int key : {VK_SPACE, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RETURN, VK_LEFT}) {
+    session.KeyDown(key);
+    session.KeyUp(key);
+  }
+  EXPECT_EQ(recorder.Text(session.Form()),
+            "# recorded by morvask --record\n#! --seed 42\n#! --map Cave\n#! --at 0,1\n"
+            "#! --level 3\n#! --weapon 7,てつ の つるぎ\nR2 D1 L1\n@ 1 1\n");
 }
 
 TEST_F(AuthorKitTest, ReloadKeepsTheHeroAndAFailedOneTheOldArchive) {
@@ -118,6 +165,34 @@ TEST_F(AuthorKitTest, ReloadKeepsTheHeroAndAFailedOneTheOldArchive) {
   EXPECT_EQ(why, "not an archive (bad magic)");
   EXPECT_EQ(Form().TileAt(0, 0), 8);  // the old archive plays on
   EXPECT_TRUE(Form().Archive.Find("Map1.txt"));
+}
+
+// A door opened on the map the hero stands on stays open through a reload
+// that changed another map, and closes with one that changed this map.
+TEST_F(AuthorKitTest, AReloadKeepsTheChangesOfAMapWhoseTextsDidNotChange) {
+  Entries entries = kTwoMaps;
+  entries[1].second = "aaaa\naDJa\naaaa\n";
+  entries[2].second = "DefX=2\nDefY=0\nD=h,Change,1,1,a\nJ=a,Jump,Cave,5,0\n";
+  Start(entries);
+  StartOptions options{dir_.Path().string(), 1};
+  options.privateArchive = true;  // as a watching game reads it
+  form_ = std::make_unique<TfmMain>(options, [](const std::string&) {});
+  Form().FormKeyUp(VK_SPACE);
+  Form().FormKeyUp(VK_LEFT);
+  Form().FormKeyUp(VK_DOWN);  // the door opens
+  ASSERT_EQ(Form().MapRows[1], "aaJa");
+  std::string why;
+  const auto reload = [&](const Entries& with) {
+    dir_.Write("Morvask.dat", ArchiveBytes(with));
+    EXPECT_TRUE(Form().ReloadArchive(why)) << why;
+    return Form().MapRows[1];
+  };
+  Entries otherMap = entries;
+  otherMap[3].second = "aaaa\naaaa\n";
+  EXPECT_EQ(reload(otherMap), "aaJa") << "the cave changed: the door stays open";
+  Entries thisMap = otherMap;
+  thisMap[1].second = "aaaa\naDJa\naaab\n";
+  EXPECT_EQ(reload(thisMap), "aDJa") << "this map changed: read again";
 }
 
 // A watching game reads a private copy: an archive cut short, written in

@@ -10,6 +10,7 @@
 #include "app/MainForm.h"
 #include "tests/BundledPlay.h"
 #include "text/Encoding.h"
+#include "tools/check/Balance.h"
 
 namespace morvask {
 namespace {
@@ -54,6 +55,33 @@ TEST(BalanceTest, EachBossCostsAFairShareAtItsAdvisorsLevel) {
     EXPECT_GE(percent, 30) << boss.name;
     EXPECT_LE(percent, 80) << boss.name;
   }
+}
+
+// `lla check --balance` works each fight out by the rules; the game plays it.
+TEST(BalanceTest, TheReportsFiguresAreTheGamesOwn) {
+  const BundledData data;
+  TLla archive;
+  ASSERT_TRUE(archive.Open(data.Path() + "/Morvask.dat"));
+  const Adventure adventure(archive);
+  for (const Boss& boss : kBosses) {
+    const auto enemy = EnemyOf(adventure, test::Sjis(boss.name));
+    ASSERT_TRUE(enemy) << boss.name;
+    for (int level : {boss.level - 1, boss.level, boss.level + 2}) {
+      Player player(data, 1);
+      player.Form().SetWeapon(boss.weapon);
+      player.Form().SetLevel(level);
+      const Battle b = player.Fight(test::Sjis(boss.name));
+      const FightResult worked = FightAt(*enemy, level, boss.weapon);
+      const bool won = player.Form().GameState != Idle;
+      EXPECT_EQ(worked.won, won) << boss.name << " at level " << level;
+      if (won) {
+        EXPECT_EQ(worked.hpLost, b.hpCost) << boss.name << " at level " << level;
+      }
+    }
+  }
+  const BalanceReport report = CheckBalance(adventure);
+  EXPECT_EQ(report.findings.size(), 0u);
+  for (const auto& line : report.lines) std::printf("balance report: %s\n", line.c_str());
 }
 
 }  // namespace

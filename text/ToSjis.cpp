@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -101,6 +102,18 @@ std::optional<size_t> Convert(std::string_view utf8, std::string& out) {
 
 }  // namespace
 
+std::string CodePointName(std::string_view character) {
+  if (character.empty()) return {};
+  const auto b = static_cast<unsigned char>(character[0]);
+  const size_t n = SequenceLength(character[0]);
+  char32_t c = n <= 1 ? b : b & (0x7F >> n);
+  for (size_t i = 1; i < n && i < character.size(); ++i)
+    c = (c << 6) | (static_cast<unsigned char>(character[i]) & 0x3F);
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+  return text;
+}
+
 std::string RefusalText(const SjisRefusal& refusal) {
   if (refusal.nul) return "a NUL byte, which no text may hold";
   if (refusal.invalidUtf8)
@@ -143,8 +156,20 @@ size_t SjisStream::Scan(bool final, std::optional<SjisRefusal>& refusal) const {
   return whole;
 }
 
+bool SjisStream::DropByteOrderMark() {
+  if (markSettled_) return true;
+  if (carry_.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(carry_)) return false;
+  markSettled_ = true;
+  if (carry_.starts_with(kByteOrderMark)) {
+    carry_.erase(0, kByteOrderMark.size());
+    offset_ = kByteOrderMark.size();
+  }
+  return true;
+}
+
 std::optional<SjisRefusal> SjisStream::Feed(std::string_view piece, std::string& out) {
   carry_.append(piece);
+  if (!DropByteOrderMark()) return std::nullopt;
   std::optional<SjisRefusal> refusal;
   const size_t whole = Scan(false, refusal);
   const std::string_view text = carry_;
@@ -198,8 +223,9 @@ void PlaceCounter::Advance(std::string_view bytes) {
 }
 
 TextPlace PlaceOf(std::string_view utf8, size_t offset) {
+  const size_t start = utf8.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   PlaceCounter counter;
-  counter.Advance(utf8.substr(0, std::min(offset, utf8.size())));
+  if (offset > start) counter.Advance(utf8.substr(start, std::min(offset, utf8.size()) - start));
   return counter.Place();
 }
 

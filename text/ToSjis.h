@@ -11,7 +11,8 @@
 namespace morvask {
 
 // 1-based line and column (in characters) of a byte offset in a UTF-8 text;
-// lines end at LF, CR LF or CR as the game reads them.
+// lines end at LF, CR LF or CR as the game reads them. A leading byte-order
+// mark takes no column.
 struct TextPlace {
   int line = 1, column = 1;
 };
@@ -43,12 +44,18 @@ struct SjisRefusal {
 // that are not UTF-8 (as hexadecimal), or a NUL byte.
 std::string RefusalText(const SjisRefusal& refusal);
 
-// The Shift-JIS bytes, or where and why the text cannot become them.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// "U+1F600" for the UTF-8 character "😀".
+std::string CodePointName(std::string_view character);
+
+// The Shift-JIS bytes, or where and why the text cannot become them. A
+// leading byte-order mark is dropped.
 std::variant<std::string, SjisRefusal> Utf8ToSjis(std::string_view utf8);
 
 // The same a piece at a time, for texts of any size: each piece's Shift-JIS
 // is appended to out; a character cut at a piece's end waits for the next.
-// Offsets count from the first piece.
+// Offsets count from the first piece, a dropped byte-order mark included.
 class SjisStream {
  public:
   std::optional<SjisRefusal> Feed(std::string_view piece, std::string& out);
@@ -60,6 +67,11 @@ class SjisStream {
 
   std::optional<SjisRefusal> Placed(std::optional<SjisRefusal> refusal) const;
 
+  // Holds the text back until its first bytes tell whether it starts with a
+  // byte-order mark, which is then dropped.
+  bool DropByteOrderMark();
+
+  bool markSettled_ = false;
   std::string carry_;   // the start of a character cut at the last piece's end
   size_t offset_ = 0;   // of carry_'s first byte in the whole text
   PlaceCounter place_;  // of offset_

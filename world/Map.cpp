@@ -1,5 +1,6 @@
 // Maps and map definitions: loading, cell chips and cell events.
 #include <string>
+#include <utility>
 
 #include "app/MainForm.h"
 #include "platform/GameError.h"
@@ -125,7 +126,15 @@ bool TfmMain::RunEvent(const Bytes& key) {
   commands.SetCommaText(v);
   if (commands.Count() > 0) commands.Delete(0);
   if (commands.Empty()) return false;
-  RunCommands(commands);
+  // An entry event's jump runs the next map's inside this one.
+  const Bytes outer = std::exchange(runningEvent_, "event \"" + key + "\"");
+  try {
+    RunCommands(commands);
+  } catch (...) {
+    runningEvent_ = outer;
+    throw;
+  }
+  runningEvent_ = outer;
   return true;
 }
 

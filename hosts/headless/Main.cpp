@@ -110,6 +110,10 @@ int main(int argc, char** argv) {
   if (given.routeFile) {
     route.open(routeName);
     if (!route) return FailedStart(routeName + ": " + std::strerror(errno));
+    ScriptOptions fromRoute = given;
+    if (auto why = ReadRouteStart(route, fromRoute)) return FailedStart(routeName + ": " + *why);
+    options.seed = fromRoute.seed.value_or(options.seed);
+    options.testStart = fromRoute.testStart;
   }
   // The game would look for its archive in the current folder instead.
   if (std::string why; !IsFolder(options.dataFolder, why))
@@ -120,15 +124,22 @@ int main(int argc, char** argv) {
   options.sound = &sound;
   const std::filesystem::path startDir = std::filesystem::current_path();
   FontEngine fonts;
+  // Said on stderr as the window says them, and in the script's output.
+  std::vector<std::string> warnings;
+  auto warn = [&warnings](const std::string& line) {
+    std::cerr << "morvask: " << line << std::endl;
+    warnings.push_back(line);
+  };
   std::unique_ptr<Session> session;
   try {
-    session = std::make_unique<Session>(options);
+    session = std::make_unique<Session>(options, 96, warn);
   } catch (const std::exception& e) {
     return FailedStart(SjisToUtf8(ErrorBoxText(e)));
   }
   session->Form().UseFonts(fonts);
   if (route.is_open()) return PlayRoute(*session, fonts, &sound, route, routeName);
   ScriptRunner runner(*session, fonts, std::cout, &sound, startDir);
+  runner.PrintWarningsFrom(&warnings);
   std::string line;
   try {
     while (std::getline(std::cin, line)) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <istream>
 
 namespace morvask {
 namespace {
@@ -51,6 +52,33 @@ ScriptOptions ParseScriptOptions(int argc, const char* const* argv) {
   }
   if (auto why = FinishTestStart(options.testStart)) return wrong(*why);
   return options;
+}
+
+std::optional<std::string> ReadRouteStart(std::istream& route, ScriptOptions& options) {
+  const bool seedGiven = options.seed.has_value(), startGiven = options.testStart.has_value();
+  std::optional<TestStart> start;
+  std::string line;
+  while (route.peek() == '#' && std::getline(route, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.starts_with("#! ")) continue;
+    const std::string option = line.substr(3, line.find(' ', 3) - 3);
+    const size_t at = 3 + option.size() + 1;
+    const std::string value = at < line.size() ? line.substr(at) : "";
+    if (option == "--seed") {
+      uint32_t seed = 0;
+      if (!ParseSeed(value, seed)) return line + ": the seed is a whole number";
+      if (!seedGiven) options.seed = seed;
+    } else if (IsTestStartOption(option)) {
+      if (auto why = ReadTestStartOption(option, value, start)) return line + ": " + *why;
+    } else {
+      return line + ": unknown option " + option;
+    }
+  }
+  if (auto why = FinishTestStart(start)) return *why;
+  if (!startGiven && start) options.testStart = start;
+  route.clear();
+  route.seekg(0);
+  return std::nullopt;
 }
 
 }  // namespace morvask

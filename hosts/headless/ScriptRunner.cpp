@@ -108,6 +108,10 @@ void ScriptRunner::Tap(int key) {
 }
 
 void ScriptRunner::Print(const Session::Errors& errors) {
+  if (warnings_) {
+    for (const auto& warning : *warnings_) out_ << json{{"warning", warning}}.dump() << '\n';
+    warnings_->clear();
+  }
   for (const auto& error : errors) PrintError(error);
 }
 

@@ -32,6 +32,9 @@ class ScriptRunner {
   Result Run(const std::string& line);
   // The whole game as `state` prints it.
   nlohmann::ordered_json State() const;
+  // The game's warnings gathered here are printed as {"warning": ...} lines
+  // before the errors of the command that raised them.
+  void PrintWarningsFrom(std::vector<std::string>* warnings) { warnings_ = warnings; }
 
  private:
   void Handle(const std::function<void(TfmMain&)>& handler);
@@ -54,6 +57,7 @@ class ScriptRunner {
   std::filesystem::path startDir_;
   int64_t now_ = 0;
   int64_t soundFrames_ = 0;  // the mixer's frames played so far
+  std::vector<std::string>* warnings_ = nullptr;
 };
 
 }  // namespace morvask

@@ -17,6 +17,19 @@ std::string DefaultDataFolder() {
 #endif
 }
 
+namespace {
+
+bool InDataFolder(const std::string& file, const std::string& dataFolder) {
+  std::error_code ec;
+  const fs::path folder =
+      fs::weakly_canonical(std::u8string(dataFolder.begin(), dataFolder.end()), ec);
+  const fs::path parent =
+      fs::weakly_canonical(fs::path(std::u8string(file.begin(), file.end())).parent_path(), ec);
+  return !ec && parent == folder;
+}
+
+}  // namespace
+
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
   auto wrong = [&](std::string why) {
@@ -33,6 +46,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       version = true;
     } else if (arg == "--watch") {
       line.watch = true;
+    } else if (arg == "--record") {
+      if (i + 1 >= argc) return wrong("--record needs a file");
+      const std::string_view file = argv[++i];
+      std::error_code ec;
+      const fs::path path = fs::absolute(std::u8string(file.begin(), file.end()), ec);
+      if (file.empty() || ec) return wrong("--record " + std::string(file) + ": no such place");
+      const std::u8string text = path.u8string();
+      line.recordFile = std::string(text.begin(), text.end());
     } else if (IsTestStartOption(arg)) {
       if (i + 1 >= argc) return wrong(std::string(arg) + " needs a value");
       if (auto why = ReadTestStartOption(arg, argv[++i], line.testStart)) return wrong(*why);
@@ -53,6 +74,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   if (auto why = FinishTestStart(line.testStart)) return wrong(*why);
   if (line.dataFolder.empty()) line.dataFolder = DefaultDataFolder();
+  if (line.recordFile && InDataFolder(*line.recordFile, line.dataFolder))
+    return wrong("--record " + *line.recordFile + ": nothing is written into the data folder");
   if (help)
     line.action = CommandLine::Action::kHelp;
   else if (version)
@@ -61,8 +84,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string UsageText() {
-  return "usage: morvask [--data DIR] [--watch] [--map NAME [--at X,Y] [--level N]\n"
-         "               [--weapon POWER,NAME]] [--help] [--version]\n";
+  return "usage: morvask [--data DIR] [--watch] [--record FILE] [--map NAME [--at X,Y]\n"
+         "               [--level N] [--weapon POWER,NAME]] [--help] [--version]\n";
 }
 
 std::string VersionText() {
@@ -95,7 +118,10 @@ std::string HelpText(const std::string& dataFolder) {
          "\n" +
          kTestStartHelp +
          "  --watch             reload Morvask.dat and the current map when the\n"
-         "                      archive or a sound file in the data folder changes\n";
+         "                      archive or a sound file in the data folder changes\n"
+         "  --record FILE       write the keys played, the seed and these options to\n"
+         "                      FILE as a route when the window closes; replay it with\n"
+         "                      morvask-script --route FILE\n";
 }
 
 }  // namespace morvask

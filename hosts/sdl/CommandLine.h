@@ -14,6 +14,9 @@ struct CommandLine {
   std::string error;       // what was wrong, for kUsageError
   std::optional<TestStart> testStart;
   bool watch = false;  // reload the adventure when its files change
+  // Where the keys played go as a route file, made absolute before the game
+  // makes its data folder current.
+  std::optional<std::string> recordFile;
 };
 
 // The "Morvask" folder beside the executable's real path, so a link to the

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 #include "app/Session.h"
@@ -30,6 +32,14 @@ bool UsableVideoDriver() {
   if (std::getenv("SDL_VIDEODRIVER")) return true;
   std::string_view name(driver);
   return name != "offscreen" && name != "dummy";
+}
+
+// The route as the window closes; a file that cannot be written is said.
+void WriteRoute(const std::string& path, const std::string& route) {
+  std::ofstream out(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                    std::ios::binary | std::ios::trunc);
+  out << route;
+  if (!out.flush()) std::cerr << "morvask: --record " << path << ": cannot be written\n";
 }
 
 // Help, version and mistakes on the command line need no display.
@@ -137,7 +147,13 @@ int main(int argc, char** argv) {
       watch = std::make_unique<ArchiveWatch>(reload.type, watched);
       if (!watch->Watching()) std::cerr << "morvask: --watch: " << watch->Why() << "\n";
     }
+    std::optional<RouteRecorder> recorder;
+    if (line.recordFile) {
+      recorder.emplace(options.seed, line.testStart);
+      session->Record(&*recorder);
+    }
     RunEventLoop(*session, fonts, window, audio, reload);
+    if (recorder) WriteRoute(*line.recordFile, recorder->Text(session->Form()));
   } catch (const std::exception& e) {
     std::cerr << "morvask: " << e.what() << "\n";
     return 1;

@@ -48,6 +48,15 @@ foreach(path ${data_files})
   endif()
 endforeach()
 string(REGEX REPLACE ",$" "" entries "${entries}")
+# Sounds made for another data folder earlier stay out of this page.
+file(GLOB made_sounds LIST_DIRECTORIES false ${OUT}/sounds/*.ogg)
+foreach(ogg ${made_sounds})
+  get_filename_component(name ${ogg} NAME)
+  string(REGEX REPLACE "\\.ogg$" "" name "${name}")
+  if(NOT EXISTS ${DATA}/${name})
+    file(REMOVE ${ogg})
+  endif()
+endforeach()
 
 # The faces the game asks for, from the Debian packages the desktop uses, cut
 # to the characters this page can show (Faces.py).

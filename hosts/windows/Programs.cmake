@@ -28,6 +28,7 @@ set_target_properties(morvask PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINA
 set(TOOLS ${PROJECT_SOURCE_DIR}/tools)
 add_library(morvask_adventure STATIC ${TOOLS}/check/Adventure.cpp ${TOOLS}/check/ContentCheck.cpp
   ${TOOLS}/check/ContentCheckMaps.cpp ${TOOLS}/check/ContentCheckEvents.cpp
+  ${TOOLS}/check/ContentCheckSlips.cpp ${TOOLS}/check/Balance.cpp
   ${TOOLS}/check/RouteMap.cpp ${TOOLS}/check/Routes.cpp)
 target_link_libraries(morvask_adventure PUBLIC morvask_core)
 morvask_top(morvask_adventure)

@@ -14,7 +14,7 @@ printf 'DefX=0\nDefY=0\nX=h,Mes,two words\nE=a,Ending\n' >"$work/bad-src/Map1Def
 "$BUILD/lla" pack "$work/bad/Morvask.dat" "$work/bad-src"
 set +e; out=$("$BUILD/lla" check --content "$work/bad/Morvask.dat"); rc=$?; set -e
 expect_eq "$rc" 1 "exit status with warnings"
-[[ $out == 'Map1Def.txt:3: the message "two" ends at a blank'* ]] || fail "warning line: $out"
+[[ $out == 'Map1Def.txt:3: warning: the message "two" ends at a blank'* ]] || fail "warning line: $out"
 
 "$BUILD/morvask-atlas" "$data" "$work/atlas" >/dev/null
 for map in Map1 Field Cave CaveDeep Shore Town Wasteland Castle Castle2 Hall; do

@@ -12,6 +12,11 @@ expect_eq "$(identify -format %wx%h "$work/atlas/Map2.png")" "$((18 + 14 * 32))x
   "the picture's size with its rulers"
 [[ $(convert "$work/atlas/Map2.png" -crop 448x18+18+0 +repage -format %k info:) -gt 2 ]] ||
   fail "no numbers on the ruler"
+# The dragon's cell (11, 5), which its own "Change" rewrites: the blue frame
+# inside the event's gold one.
+blue=$(convert "$work/atlas/Map2.png" -crop 32x32+$((18 + 11 * 32))+$((18 + 5 * 32)) +repage \
+  -format %c histogram:info:- | awk 'toupper($3) ~ /^#00C8FF/ {n += $1} END {print n + 0}')
+((blue > 0)) || fail "no blue frame on the event cell a Change rewrites"
 
 # The pointer over Map2's cell (11, 5), the dragon R.
 probe='window.addEventListener("load", () => {

@@ -43,6 +43,10 @@ eventually "no reload said on stderr: $(cat "$work/game.err")" \
   grep -q 'reloaded Morvask.dat; the hero stays at (4, 3) on "Map1"' "$work/game.err"
 eventually "the window does not show the change with the hero in place" field_is after
 cmp -s "$work/before.png" "$work/after.png" && fail "the change is not in the picture"
+# One build is one change to the game: the new folder takes OUT's place
+# whole, so the game reloads once, not once per file.
+sleep 1
+expect_eq "$(grep -c 'reloaded Morvask.dat' "$work/game.err")" 1 "reloads for one build"
 cp "$work/window.png" "${AUTHOR_WINDOW_SHOT:-/dev/null}"
 
 # A broken archive keeps the old adventure playing.

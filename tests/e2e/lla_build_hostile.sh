@@ -24,7 +24,7 @@ mkdir "$work/o1"
 build "$work/src" "$work/o1/Morvask"
 # Without music, the check's warnings are of missing sounds only: exit 1.
 expect_eq "$rc:$(err)" "1:" "a map named 野原"
-grep -v 'no such file in' "$work/out" && fail "warnings of a build with a map named 野原"
+grep -v -e 'no such file in' -e '^0 errors (nothing strands a player)' "$work/out" && fail "warnings of a build with a map named 野原"
 "$lla" list "$work/o1/Morvask/Morvask.dat" | cut -f1 | iconv -f CP932 -t UTF-8 | grep -qx '野原Def.txt' ||
   fail "野原Def.txt not a Shift-JIS entry"
 only_out "$work/o1/Morvask" "a clean build"
@@ -32,7 +32,7 @@ expect_eq "$(stat -c %a "$work/o1/Morvask")" "$(umask -S >/dev/null; printf '%o'
 # A name Shift-JIS cannot hold is an error naming the file.
 printf 'x' >"$work/src/archive/😀.txt"
 build "$work/src" "$work/o2"
-expect_eq "$rc:$(err)" "2:lla: $work/src/archive/😀.txt: the file's name: \"😀\" cannot be written in Shift-JIS; nothing was written" "a name Shift-JIS cannot hold"
+expect_eq "$rc:$(err)" "2:lla: $work/src/archive/😀.txt: the file's name: U+1F600 GRINNING FACE cannot be written in Shift-JIS; nothing was written" "a name Shift-JIS cannot hold"
 [[ ! -e "$work/o2" ]] || fail "a refused build made OUT"
 
 # Links are never followed: out of SRC, to a system file, or round a loop.

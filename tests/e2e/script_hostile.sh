@@ -82,6 +82,16 @@ pack_data broken "Map1.txt=aa" "Map1Def.txt=IN=,Change,0,0,,"
 printf 'space\n' | "$script" --data "$work/broken" >/dev/null 2>"$work/err"
 expect_eq "$(cat "$work/err")" "morvask: Map1Def.txt: entry event stopped: 範囲チェックエラー" "load error"
 
+# Slips in the data are named in the output before the game's own error,
+# and on stderr.
+pack_data slips "Map1.txt=aaa" $'Map1Def.txt=DefX=0\nEnemy=100,Rat\nIN=,Bgm,none.mid\n'
+out=$(printf 'space\nright\n' | "$script" --data "$work/slips" --no-sound 2>"$work/err")
+expect_eq "$out" '{"warning":"Map1Def.txt: event \"IN\": \"Bgm\" \"none.mid\": no such file in the data folder"}
+{"warning":"Map1Def.txt: Enemy: enemy \"Rat\" is not in Enemy.txt"}
+{"error":"範囲チェックエラー."}' "slips in the data"
+grep -qx 'morvask: Map1Def.txt: Enemy: enemy "Rat" is not in Enemy.txt' "$work/err" ||
+  fail "slip on stderr: $(cat "$work/err")"
+
 # Two jumps in an entry event: the key is answered.
 pack_data jumps "Map1.txt=aaa" "Map1Def.txt=IN=,Jump,Map1,0,0,Jump,Map1,0,0"
 out=$(printf 'space\nstate\n' | timeout 20 "$script" --data "$work/jumps" 2>"$work/err")

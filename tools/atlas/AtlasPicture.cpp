@@ -44,7 +44,17 @@ void Label(Bitmap& canvas, FontEngine& fonts, int32_t x, int32_t y, const std::s
   fonts.TextOut(canvas, box, lx + 1, ly, text, font);
 }
 
-// The cells that "Change" commands of this map write, with explicit places.
+// The cells of this map that an event's cell holds.
+std::vector<std::pair<int32_t, int32_t>> CellsOf(const Map& map, const Definition& d) {
+  std::vector<std::pair<int32_t, int32_t>> cells;
+  for (int32_t y = 0; y < map.rows.Count(); ++y)
+    for (int32_t x = 0; x < static_cast<int32_t>(map.rows[y].size()); ++x)
+      if (map.DefinitionOf(std::string(1, map.rows[y][x])) == &d) cells.emplace_back(x, y);
+  return cells;
+}
+
+// The cells that "Change" commands of this map write: named places, and an
+// event's own cells for one without a place (a door that opens).
 std::vector<std::pair<int32_t, int32_t>> ChangedCells(const Map& map) {
   std::vector<std::pair<int32_t, int32_t>> cells;
   for (const auto& d : map.definitions) {
@@ -52,6 +62,10 @@ std::vector<std::pair<int32_t, int32_t>> ChangedCells(const Map& map) {
     for (const auto& c : d.commands) {
       if (c.word == Word::kJump && !c.args.empty() && !c.args[0].text.empty()) away = true;
       if (c.word != Word::kChange || c.args.size() != 3 || away || c.neverRuns) continue;
+      if (c.args[0].text.empty() && c.args[1].text.empty() && !d.IsEntry() && !c.afterBattle) {
+        for (const auto& cell : CellsOf(map, d)) cells.push_back(cell);
+        continue;
+      }
       const int32_t x = StrToIntDef(c.args[0].text, -1), y = StrToIntDef(c.args[1].text, -1);
       if (map.Inside(x, y)) cells.emplace_back(x, y);
     }
@@ -114,7 +128,6 @@ Bitmap AtlasPicture(const Adventure& adventure, const Map& map, const TImageList
       canvas.FillRect(CellRect(x, y), kWhite);
       chips.Draw(canvas, kAtlasRuler + x * kChipSize, kAtlasRuler + y * kChipSize, chip);
     }
-  for (const auto& [x, y] : ChangedCells(map)) Frame(canvas, CellRect(x, y, 1), 1, kChangeFrame);
   for (int32_t y = 0; y < map.rows.Count(); ++y)
     for (int32_t x = 0; x < static_cast<int32_t>(map.rows[y].size()); ++x) {
       const char c = map.rows[y][x];
@@ -124,6 +137,8 @@ Bitmap AtlasPicture(const Adventure& adventure, const Map& map, const TImageList
       Frame(canvas, CellRect(x, y), 2, kEventFrame);
       Label(canvas, fonts, x, y, std::string(1, c), kEventFrame, Corner::kTopLeft);
     }
+  // Inside an event's gold frame, so a door shows both.
+  for (const auto& [x, y] : ChangedCells(map)) Frame(canvas, CellRect(x, y, 2), 1, kChangeFrame);
   if (map.Inside(map.defX, map.defY) || map.hasDefs) {
     Frame(canvas, CellRect(map.defX, map.defY, 3), 2, kStartFrame);
     Label(canvas, fonts, map.defX, map.defY, "S", kStartFrame, Corner::kBottomLeft);

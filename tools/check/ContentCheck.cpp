@@ -8,6 +8,7 @@
 #include "assets/Chips.h"
 #include "platform/DataFile.h"
 #include "text/Encoding.h"
+#include "tools/check/Balance.h"
 #include "tools/check/ContentChecker.h"
 #include "tools/check/Routes.h"
 
@@ -70,20 +71,32 @@ std::string WhyNoChip(int chip) {
 std::vector<ContentWarning> Checker::Run() {
   CheckEncoding();
   CheckEnemyTable();
-  if (!a_.FindMap("Map1")) Warn("Map1.txt", 0, "missing: a new game starts on the map \"Map1\"");
+  if (!a_.FindMap("Map1")) Error("Map1.txt", 0, "missing: a new game starts on the map \"Map1\"");
   for (const Map* map : a_.Maps()) CheckMap(*map);
   CheckOwnTexts();
+  CheckCredits();
+  CheckEntryLoops();
   CheckLandings();
   CheckBattleMusic();
   for (auto& w : CheckRoutes(a_)) warnings_.push_back(std::move(w));
+  for (auto& w : CheckBalance(a_).findings) warnings_.push_back(std::move(w));
   Sort();
   return std::move(warnings_);
 }
 
 void Checker::Warn(std::string_view entry, int line, std::string text, int column) {
-  // Text that is not Shift-JIS reads as garbage: its own warning says all.
+  Report(Severity::kWarning, entry, line, std::move(text), column);
+}
+
+void Checker::Error(std::string_view entry, int line, std::string text, int column) {
+  Report(Severity::kError, entry, line, std::move(text), column);
+}
+
+void Checker::Report(Severity severity, std::string_view entry, int line, std::string text,
+                     int column) {
+  // Text that is not Shift-JIS reads as garbage: its own finding says all.
   if (!checkingEncoding_ && badEncoding_.count(FoldCase(Utf8(entry)))) return;
-  warnings_.push_back({Utf8(entry), line, std::move(text), column});
+  warnings_.push_back({Utf8(entry), line, std::move(text), column, severity});
 }
 
 void Checker::CheckEncoding() {
@@ -139,7 +152,7 @@ void Checker::CheckEnemyTable() {
     const Bytes value = table[i].substr(key.size() + 1);
     auto items = SplitItems(value);
     if (items.empty() || items[0].text.empty() || value.empty()) {
-      Warn("Enemy.txt", i + 1, "enemy " + Q(key) + " has no look: a battle with it fails");
+      Error("Enemy.txt", i + 1, "enemy " + Q(key) + " has no look: a battle with it fails");
       continue;
     }
     const int chip = static_cast<signed char>(value[0]) - 96;
@@ -258,9 +271,43 @@ void Checker::Sort() {
 
 namespace morvask {
 
+namespace {
+
+std::string Place(const ContentWarning& w) {
+  return w.entry + (w.line > 0 ? ":" + std::to_string(w.line) : "") +
+         (w.line > 0 && w.column > 0 ? ":" + std::to_string(w.column) : "") + ": ";
+}
+
+std::string Count(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
 std::string ContentWarning::ToString() const {
-  return entry + (line > 0 ? ":" + std::to_string(line) : "") +
-         (line > 0 && column > 0 ? ":" + std::to_string(column) : "") + ": " + text;
+  return Place(*this) + text;
+}
+
+std::string ContentWarning::Printed() const {
+  return Place(*this) + (severity == Severity::kError ? "error: " : "warning: ") + text;
+}
+
+int PrintFindings(const std::vector<ContentWarning>& findings, std::ostream& out) {
+  size_t errors = 0;
+  for (const auto& w : findings)
+    if (w.severity == Severity::kError) {
+      out << w.Printed() << '\n';
+      ++errors;
+    }
+  for (const auto& w : findings)
+    if (w.severity == Severity::kWarning) out << w.Printed() << '\n';
+  const size_t warnings = findings.size() - errors;
+  if (findings.empty()) return 0;
+  out << Count(errors, "error", "errors") << " ("
+      << (errors == 0 ? "nothing strands a player"
+                      : Count(errors, "place", "places") + " can strand a player or stop the game")
+      << "), " << Count(warnings, "warning", "warnings") << '\n';
+  return errors > 0 ? 2 : 1;
 }
 
 std::vector<ContentWarning> CheckContent(const Adventure& adventure,

@@ -76,23 +76,26 @@ void Checker::CheckDefinition(const Map& map, const Definition& d) {
       warnedDead = true;
       continue;
     }
-    const bool stray = i > 0 && LastItem(d.commands[i - 1]).cutAtBlank;
+    const bool stray = i > 0 && CutBySpace(d, LastItem(d.commands[i - 1]));
     switch (c.word) {
       case Word::kNone:
         if (!c.text.text.empty() && !stray && !warnedWord) {
           warnedWord = true;
           const auto close = CloseCommand(c.text.text);
-          Warn(entry, d.line,
-               Q(c.text.text) + " is not a command" +
-                   (close ? ": did you mean \"" + std::string(*close) + "\"?"
-                          : " (words match exactly, letter case too)") +
-                   "; it is skipped",
-               At(c.text));
+          const auto fullWidth = FullWidthHint(c.text.text);
+          Error(entry, d.line,
+                Q(c.text.text) + " is not a command" +
+                    (fullWidth ? ": " + *fullWidth
+                     : close   ? ": did you mean \"" + std::string(*close) + "\"?"
+                               : " (words match exactly, letter case too)") +
+                    "; it is skipped",
+                At(c.text));
         }
         break;
       case Word::kEnemy:
         if (!c.args.empty() && !KnownEnemy(c.args[0].text))
-          Warn(entry, d.line, "enemy " + Q(c.args[0].text) + " is not in Enemy.txt", At(c.args[0]));
+          Error(entry, d.line, "enemy " + Q(c.args[0].text) + " is not in Enemy.txt",
+                At(c.args[0]));
         break;
       case Word::kJump:
         if (!c.args.empty()) here = CheckJump(entry, d, c, here);
@@ -151,7 +154,9 @@ bool Checker::WrongArguments(const Bytes& entry, const Definition& d, size_t i) 
                               c.word == Word::kBgm || c.word == Word::kSe || c.word == Word::kBuki))
     why = Q(c.text.text) + " takes an item after it and has none: it does nothing";
   if (why.empty()) return false;
-  Warn(entry, d.line, why, At(c.text));
+  // A jump or a change gone wrong can strand the hero; the rest do nothing.
+  const bool strands = c.word == Word::kJump || c.word == Word::kChange;
+  Report(strands ? Severity::kError : Severity::kWarning, entry, d.line, why, At(c.text));
   return true;
 }
 
@@ -182,7 +187,7 @@ std::string Checker::DeadReason(const std::vector<Command>& commands, size_t i) 
 
 void Checker::CheckBlanks(const Bytes& entry, const Definition& d) {
   for (const auto& c : d.commands) {
-    if (c.word == Word::kMes && !c.args.empty() && c.args[0].cutAtBlank) {
+    if (c.word == Word::kMes && !c.args.empty() && CutBySpace(d, c.args[0])) {
       Warn(entry, d.line,
            "the message " + Q(c.args[0].text) +
                " ends at a blank and the rest is lost: put messages with blanks in double "
@@ -191,7 +196,7 @@ void Checker::CheckBlanks(const Bytes& entry, const Definition& d) {
     }
   }
   for (const auto& item : d.items)
-    if (item.cutAtBlank) {
+    if (CutBySpace(d, item)) {
       Warn(entry, d.line,
            Q(item.text) +
                " ends at a blank, so what follows is an item of its own: quote texts with "
@@ -264,15 +269,15 @@ const Map* Checker::CheckJump(const Bytes& entry, const Definition& d, const Com
   if (target.empty()) return here;
   const Map* to = a_.FindMap(target);
   if (!to)
-    Warn(entry, d.line, "\"Jump\" to " + Q(target) + ": no such map (" + Q(target + ".txt") + ")",
-         At(c.args[0]));
+    Error(entry, d.line, "\"Jump\" to " + Q(target) + ": no such map (" + Q(target + ".txt") + ")",
+          At(c.args[0]));
   return to;
 }
 
 void Checker::CheckChange(const Bytes& entry, int line, const Command& c, const Map* here) {
   if (c.args[2].text.empty()) {
-    Warn(entry, line, "\"Change\" with an empty cell byte raises an error when it runs",
-         At(c.text));
+    Error(entry, line, "\"Change\" with an empty cell byte raises an error when it runs",
+          At(c.text));
     return;
   }
   if (!here) return;
@@ -282,12 +287,14 @@ void Checker::CheckChange(const Bytes& entry, int line, const Command& c, const 
     Warn(entry, line, "\"Change\" of " + Cell(x, y) + " is outside the map: nothing changes");
   const auto b = static_cast<unsigned char>(c.args[2].text[0]);
   const bool plain = IsPlainTile(b);
+  const auto hint = ChipHint(c.args[2].text);
   if (plain ? !HasChip(b - 96)
             : here->DefinitionOf(std::string(1, static_cast<char>(b))) == nullptr)
-    Warn(entry, line,
-         "\"Change\" writes " + CellName(b) + ", which " +
-             (plain ? "gives no chip" : "has no definition on this map") + ": the cell turns " +
-             (plain ? "white" : "black") + " and blocks");
+    Error(entry, line,
+          "\"Change\" writes " + CellName(b) + ", which " +
+              (plain ? "gives no chip" : "has no definition on this map") + ": the cell turns " +
+              (plain ? "white" : "black") + " and blocks" + (hint ? " (" + *hint + ")" : ""),
+          At(c.args[2]));
   if (c.args[2].text.size() > 1 && !(IsLeadByte(b) && c.args[2].text.size() == 2))
     Warn(entry, line, "\"Change\" writes only the first byte of " + Q(c.args[2].text));
 }

@@ -8,6 +8,7 @@ namespace morvask::content {
 namespace {
 
 constexpr int kMaxShortRows = 3;  // short rows named per map
+constexpr std::string_view kStranded = ": the hero would be stranded";
 
 }  // namespace
 
@@ -24,6 +25,7 @@ void Checker::CheckMap(const Map& map) {
   CheckRows(map);
   CheckStart(map);
   CheckEncounters(map);
+  CheckDuplicateKeys(map);
   for (const auto& d : map.definitions) CheckDefinition(map, d);
 }
 
@@ -52,6 +54,7 @@ void Checker::CheckCells(const Map& map) {
                                  ? "gives no chip (" + WhyNoChip(c - 96) + "): white and blocking"
                                  : "has no definition: black and blocking";
     std::string more = s.count > 1 ? " (" + std::to_string(s.count) + " cells)" : "";
+    if (auto hint = ChipHint(std::string(1, static_cast<char>(c)))) more += " (" + *hint + ")";
     Warn(map.RowsEntry(), s.y + 1,
          "cell " + Cell(s.x, s.y) + " " + CellName(c) + " " + what + more);
   }
@@ -115,7 +118,7 @@ void Checker::CheckEncounters(const Map& map) {
                std::to_string(w));
     sum += std::max(w, 0);
     if (!name.empty() && !KnownEnemy(name))
-      Warn(map.DefsEntry(), line, "encounter enemy " + Q(name) + " is not in Enemy.txt");
+      Error(map.DefsEntry(), line, "encounter enemy " + Q(name) + " is not in Enemy.txt");
   }
   if (items.size() % 2 == 1)
     Warn(map.DefsEntry(), line,
@@ -133,10 +136,12 @@ void Checker::CheckLandings() {
     if (Walkable(l.to->TileAt(*l.x, *l.y))) continue;
     defLine_ = l.from->defs[l.definition->line - 1];
     valueStart_ = l.definition->key.size() + 1;
-    Warn(l.from->DefsEntry(), l.definition->line,
-         "\"Jump\" lands on " + Cell(*l.x, *l.y) + " of " + Q(l.to->name) + ", " +
-             Blocking(*l.to, *l.x, *l.y) + ": " + PutBack(l),
-         At(l.command->text));
+    const std::string back = PutBack(l);
+    Report(back.ends_with(kStranded) ? Severity::kError : Severity::kWarning, l.from->DefsEntry(),
+           l.definition->line,
+           "\"Jump\" lands on " + Cell(*l.x, *l.y) + " of " + Q(l.to->name) + ", " +
+               Blocking(*l.to, *l.x, *l.y) + ": " + back,
+           At(l.command->text));
   }
 }
 
@@ -151,7 +156,7 @@ std::string Checker::PutBack(const Landing& l) {
     const int32_t x = cell->first + step[0], y = cell->second + step[1];
     if (!Walkable(l.from->TileAt(x, y)) || Walkable(l.to->TileAt(x, y))) continue;
     return back + ", and " + Cell(x, y) + " is " + Blocking(*l.to, x, y) + " of " + Q(l.to->name) +
-           ": the hero would be stranded";
+           std::string(kStranded);
   }
   return back;
 }

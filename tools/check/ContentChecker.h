@@ -30,6 +30,10 @@ bool IsInteger(std::string_view text);
 // The column (1-based, in characters) of a byte of a Shift-JIS line.
 int ColumnIn(std::string_view line, size_t byte);
 std::string WhyNoChip(int chip);
+// "\"，\" is a full-width comma; write \",\"" for a text holding one.
+std::optional<std::string> FullWidthHint(std::string_view sjis);
+// "\"4\" is chip \"d\": write \"d\"" for a chip's number.
+std::optional<std::string> ChipHint(std::string_view text);
 
 class Checker {
  public:
@@ -42,6 +46,9 @@ class Checker {
  private:
   // The whole adventure.
   void Warn(std::string_view entry, int line, std::string text, int column = 0);
+  // What can strand a player or stop the game.
+  void Error(std::string_view entry, int line, std::string text, int column = 0);
+  void Report(Severity severity, std::string_view entry, int line, std::string text, int column);
   void CheckEncoding();
   void CheckEntryEncoding(const Bytes& name);
   void CheckEnemyTable();
@@ -50,6 +57,11 @@ class Checker {
                   int room = kMessageWidth);
   FontEngine* Fonts();
   void CheckBattleMusic();
+  void CheckEntryLoops();
+  void CheckDuplicateKeys(const Map& map);
+  void CheckCredits();
+  // A blank (not a tab) ended the item and the next one followed.
+  static bool CutBySpace(const Definition& d, const RawItem& item);
   std::optional<std::string> MissingFile(const std::string& name) const;
   void Sort();
 

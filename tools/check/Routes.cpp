@@ -57,8 +57,8 @@ class Router {
   }
 
  private:
-  void Warn(const Map& map, int line, std::string text) {
-    warnings_.push_back({SjisToUtf8(map.DefsEntry()), line, std::move(text)});
+  void Warn(const Map& map, int line, std::string text, Severity severity = Severity::kWarning) {
+    warnings_.push_back({SjisToUtf8(map.DefsEntry()), line, std::move(text), 0, severity});
   }
 
   const Definition* DefinitionAt(const Map& map, unsigned char c) const {
@@ -94,10 +94,12 @@ class Router {
         for (const auto& c : d.commands)
           if (c.word == Word::kEnding && !c.neverRuns) {
             Warn(*map, d.line,
-                 "\"Ending\" is out of reach: no way leads to it from the start of a new game");
+                 "\"Ending\" is out of reach: no way leads to it from the start of a new game",
+                 Severity::kError);
             return;
           }
-    Warn(first, 0, "no event says \"Ending\": the adventure can never be finished");
+    Warn(first, 0, "no event says \"Ending\": the adventure can never be finished",
+         Severity::kError);
   }
 
   // A jump from a place with a way on to one without, or to one where the
@@ -122,7 +124,7 @@ class Router {
                   ", but it is out of reach from there";
         else
           text += ": nothing within reach there opens a way on";
-        Warn(*e.map, e.definition->line, text);
+        Warn(*e.map, e.definition->line, text, Severity::kError);
       }
     }
   }

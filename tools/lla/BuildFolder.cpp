@@ -148,6 +148,20 @@ std::string BuildFolder::OutPath(const std::string& name) const {
   return out_ + "/" + Printable(name);
 }
 
+UniqueFd BuildFolder::OpenOld(const std::string& name) const {
+  UniqueFd old(::open(out_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!old) return old;
+  UniqueFd fd(::openat(old.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (fd && (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))) fd.Reset();
+  return fd;
+}
+
+bool BuildFolder::LinkOld(const std::string& name) const {
+  UniqueFd old(::open(out_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  return old && ::linkat(old.Get(), name.c_str(), folder_.Get(), name.c_str(), 0) == 0;
+}
+
 void BuildFolder::CarryOver() {
   UniqueFd old(::open(out_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!old) return;

@@ -30,6 +30,12 @@ class BuildFolder {
   std::string OutPath(const std::string& name) const;
   const std::string& Out() const { return out_; }
 
+  // A file of the old OUT, open for reading; none when there is none.
+  UniqueFd OpenOld(const std::string& name) const;
+  // The old OUT's file taken into the build as it is (a hard link): a file
+  // that did not change is not written again. False when it cannot be.
+  bool LinkOld(const std::string& name) const;
+
   // Files of the old OUT that the build did not make stay in the new one;
   // then the new folder takes OUT's place in one step.
   void Commit();

@@ -96,7 +96,7 @@ void BuildSource::ConvertText(const std::string& folder, const std::string& name
     out.clear();
     const auto refusal = got == 0 ? stream.Finish() : stream.Feed(piece, out);
     if (refusal)
-      throw BuildError{Place(path, refusal->place) + ": " + RefusalText(*refusal) +
+      throw BuildError{Place(path, refusal->place) + ": " + RefusalWords(*refusal) +
                        "; nothing was written"};
     if (got == 0) return;
     put(out);
@@ -106,7 +106,7 @@ void BuildSource::ConvertText(const std::string& folder, const std::string& name
 std::string BuildSource::EntryName(const std::string& folder, const std::string& name) const {
   auto converted = Utf8ToSjis(name);
   if (auto* refusal = std::get_if<SjisRefusal>(&converted))
-    throw BuildError{PathOf(folder, name) + ": the file's name: " + RefusalText(*refusal) +
+    throw BuildError{PathOf(folder, name) + ": the file's name: " + RefusalWords(*refusal) +
                      "; nothing was written"};
   return std::get<std::string>(converted);
 }

@@ -5,8 +5,10 @@
 // folder of its own that takes OUT's place only when whole; texts and sounds
 // pass through in pieces, so memory stays small whatever their size.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <limits>
@@ -24,7 +26,7 @@
 namespace morvask::lla {
 namespace {
 
-constexpr int kClean = 0, kWarnings = 1, kErrors = 2;
+constexpr int kErrors = 2;
 
 void Put(int fd, std::string_view bytes, const std::string& path) {
   if (!WriteAll(fd, bytes)) throw BuildError{path + ": " + ErrnoText()};
@@ -57,10 +59,46 @@ void PackTexts(const BuildSource& src, const BuildFolder& folder) {
     throw BuildError{path + ": " + ErrnoText()};
 }
 
+// Whether two open files hold the same bytes.
+bool SameBytes(int a, int b) {
+  struct stat sa {
+  }, sb{};
+  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0 || sa.st_size != sb.st_size) return false;
+  std::vector<char> x(1 << 16), y(1 << 16);
+  for (off_t at = 0; at < sa.st_size;) {
+    const ssize_t n = ::pread(a, x.data(), x.size(), at);
+    if (n <= 0 || ::pread(b, y.data(), static_cast<size_t>(n), at) != n ||
+        !std::equal(x.begin(), x.begin() + n, y.begin()))
+      return false;
+    at += n;
+  }
+  return true;
+}
+
+// The note list a made file came from is kept beside it, hidden, so that a
+// later build knows it unchanged and renders nothing.
+std::string NotesRecord(const std::string& notes) {
+  return "." + notes;
+}
+
+bool ReuseMusic(const BuildSource& src, const BuildFolder& folder, const std::string& notes,
+                const std::string& name) {
+  UniqueFd now = src.Open("music", notes);
+  UniqueFd before = folder.OpenOld(NotesRecord(notes));
+  return before && folder.OpenOld(name) && SameBytes(now.Get(), before.Get()) &&
+         folder.LinkOld(name) && folder.LinkOld(NotesRecord(notes));
+}
+
+void RecordNotes(const BuildSource& src, const BuildFolder& folder, const std::string& notes) {
+  UniqueFd out = folder.Create(NotesRecord(notes));
+  Put(out.Get(), src.Read("music", notes), folder.OutPath(NotesRecord(notes)));
+}
+
 // NAME.mid.txt makes NAME.mid; NAME.wav.txt makes NAME.wav through the
 // soundfont the game plays MIDI files with.
 void MakeMusic(const BuildSource& src, const BuildFolder& folder, const std::string& notes) {
   const std::string name = notes.substr(0, notes.size() - 4);  // NAME.mid or NAME.wav
+  if (ReuseMusic(src, folder, notes, name)) return;
   Song song;
   try {
     song = ParseNoteList(src.Read("music", notes));
@@ -69,18 +107,24 @@ void MakeMusic(const BuildSource& src, const BuildFolder& folder, const std::str
   }
   if (name.ends_with(".mid")) {
     UniqueFd out = folder.Create(name);
-    return Put(out.Get(), WriteSmf(song), folder.OutPath(name));
+    Put(out.Get(), WriteSmf(song), folder.OutPath(name));
+    return RecordNotes(src, folder, notes);
   }
   if (!name.ends_with(".wav"))
     throw BuildError{src.PathOf("music", notes) +
                      ": a note list is named NAME.mid.txt or NAME.wav.txt"};
   folder.Create(name);  // refuses a name made already
   RenderWav(src, notes, folder.WorkPath(name));
+  RecordNotes(src, folder, notes);
 }
 
 // A sound file copied a piece at a time, by the kernel where it can.
 void CopySound(const BuildSource& src, const BuildFolder& folder, const std::string& name) {
   UniqueFd in = src.Open("sound", name);
+  // The same bytes as the old OUT's: taken over, not written again.
+  if (UniqueFd old = folder.OpenOld(name);
+      old && SameBytes(in.Get(), old.Get()) && folder.LinkOld(name))
+    return;
   UniqueFd out = folder.Create(name);
 #ifdef __linux__
   for (;;) {
@@ -102,12 +146,15 @@ void CopySound(const BuildSource& src, const BuildFolder& folder, const std::str
   }
 }
 
+// The same findings and exit status as `lla check --content OUT/Morvask.dat OUT`.
 int CheckBuilt(const std::string& out) {
+  const std::string path = out + "/Morvask.dat";
+  std::vector<ContentWarning> findings;
+  if (auto f = ArchiveProblems(path, findings)) return Fail(*f) + 1;
   TLla archive;
-  if (auto f = OpenArchive(archive, out + "/Morvask.dat")) return Fail(*f) + 1;
-  const auto warnings = CheckContent(Adventure(archive), out);
-  for (const auto& w : warnings) std::cout << w.ToString() << '\n';
-  return warnings.empty() ? kClean : kWarnings;
+  if (auto f = OpenArchive(archive, path)) return Fail(*f) + 1;
+  for (auto& w : CheckContent(Adventure(archive), out)) findings.push_back(std::move(w));
+  return PrintFindings(findings, std::cout);
 }
 
 std::string BuildInto(const std::string& source, const std::string& outDir) {

@@ -8,8 +8,32 @@
 
 #include "platform/GameError.h"
 #include "text/TextList.h"
+#include "text/ToSjis.h"
+
+#if __has_include(<unicode/uchar.h>)
+#include <unicode/uchar.h>
+#define MORVASK_CHARACTER_NAMES 1
+#endif
 
 namespace morvask::lla {
+
+std::string CharacterName(std::string_view character) {
+  std::string name = CodePointName(character);
+#ifdef MORVASK_CHARACTER_NAMES
+  if (name.size() < 3) return name;
+  const auto c = static_cast<UChar32>(std::stoul(name.substr(2), nullptr, 16));
+  char text[128];
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t n = u_charName(c, U_UNICODE_CHAR_NAME, text, sizeof text, &status);
+  if (U_SUCCESS(status) && n > 0) name += " " + std::string(text, n);
+#endif
+  return name;
+}
+
+std::string RefusalWords(const SjisRefusal& refusal) {
+  if (refusal.nul || refusal.invalidUtf8) return RefusalText(refusal);
+  return CharacterName(refusal.character) + " cannot be written in Shift-JIS";
+}
 
 int Fail(const Failure& f) {
   std::cerr << "lla: " << f.what << ": " << f.why << "\n";

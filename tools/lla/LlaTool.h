@@ -4,8 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "archive/Lla.h"
+#include "text/ToSjis.h"
+#include "tools/check/ContentCheck.h"
 
 namespace morvask::lla {
 
@@ -29,15 +32,28 @@ std::optional<std::string> UnsafeNameReason(std::string_view name);
 
 bool WriteAll(int fd, std::string_view bytes);
 
+// "U+1F600 GRINNING FACE" for the UTF-8 character "😀": seen even where the
+// character itself is invisible (the name is left out where unknown).
+std::string CharacterName(std::string_view character);
+
+// Why a text cannot become Shift-JIS, the character named as CharacterName
+// names it.
+std::string RefusalWords(const SjisRefusal& refusal);
+
 // Opens an archive for the commands that read one; a failure carries the
 // system's reason ("Is a directory", "Permission denied") or what is wrong
 // with the file.
 std::optional<Failure> OpenArchive(TLla& archive, const std::string& path);
 
+// The archive's own problems: a damaged entry is an error, a name the game
+// cannot use a warning; a failure when the file cannot be read at all.
+std::optional<Failure> ArchiveProblems(const std::string& path,
+                                       std::vector<ContentWarning>& problems);
+
 int Pack(const std::string& path, const std::string& dir);
 int Unpack(const std::string& path, const std::string& dir);
 // A data folder from an author's UTF-8 sources: 0 clean, 1 with warnings of
-// the content check, 2 when it could not be built.
+// the content check, 2 with errors or when it could not be built.
 int Build(const std::string& source, const std::string& out);
 
 }  // namespace morvask::lla

@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/GameError.h"
 #include "text/TextList.h"
+#include "tools/check/Balance.h"
 #include "tools/check/ContentCheck.h"
 #include "tools/lla/LlaTool.h"
 
@@ -40,20 +41,26 @@ constexpr const char* kUsage =
     "  lla check ARCHIVE            exit 0 when sound, else one line per problem\n"
     "  lla check --content ARCHIVE [DATA_DIR]\n"
     "                               also reads the adventure as the game would and\n"
-    "                               warns ENTRY:LINE:COLUMN: about what authors rarely\n"
-    "                               mean, and follows every route a player can take\n"
-    "                               (an Ending out of reach, traps, doors drawn like\n"
-    "                               walls); with DATA_DIR, sound files are looked for\n"
-    "                               there\n"
+    "                               reports ENTRY:LINE:COLUMN: error: what can strand\n"
+    "                               a player or stop the game (traps, an Ending out of\n"
+    "                               reach, unknown commands and enemies, an enemy never\n"
+    "                               beaten), then warning: what authors rarely mean;\n"
+    "                               with DATA_DIR, sound files are looked for there.\n"
+    "                               Exit 0 clean, 1 warnings, 2 errors\n"
+    "  lla check --balance ARCHIVE  each scripted fight along the route: the level it\n"
+    "                               is met at, the level it needs, and whether it can\n"
+    "                               be beaten at the highest level the adventure allows\n"
     "  lla build SRC OUT            a playable data folder OUT from an author's UTF-8\n"
     "                               sources: SRC/archive/ (the texts, made Shift-JIS;\n"
     "                               a character it cannot hold stops the build with\n"
     "                               FILE:LINE:COLUMN), SRC/music/ (note lists made into\n"
     "                               NAME.mid and NAME.wav), SRC/sound/ (copied); then\n"
     "                               the content check. Exit 0 clean, 1 warnings, 2 errors\n"
+    "                               (the archive is written all the same, to test-play)\n"
     "  lla --help                   this text\n"
     "\n"
-    "Exit status: 0 success, 1 failure or problems found, 2 usage error.\n";
+    "Exit status: 0 success, 1 failure or problems found, 2 usage error; the\n"
+    "content checks and build: 0 clean, 1 warnings, 2 errors.\n";
 
 constexpr const char* kDamagedEntry =
     "damaged entry: runs past the end of the archive, or a negative size or offset";
@@ -150,62 +157,91 @@ int Extract(const std::string& path, const std::string& name, const char* out) {
   return 0;
 }
 
-void EntryProblems(const LlaLayout& layout, int64_t fileSize, std::vector<std::string>& problems) {
+using Problems = std::vector<ContentWarning>;
+
+// A damaged entry stops the game; a name it cannot use is only lost.
+void EntryProblems(const LlaLayout& layout, int64_t fileSize, Problems& problems) {
   std::map<std::string, std::string> seen;  // folded name → first name
   for (const auto& e : layout.entries) {
     const std::string quoted = Quoted(e.name);
+    auto add = [&](std::string text, Severity severity) {
+      problems.push_back({quoted, 0, std::move(text), 0, severity});
+    };
     if (e.size < 0)
-      problems.push_back(quoted + ": negative size " + std::to_string(e.size));
+      add("negative size " + std::to_string(e.size), Severity::kError);
     else if (e.offset < layout.dataStart)
-      problems.push_back(quoted + ": starts before the contents (moved back by a negative size)");
+      add("starts before the contents (moved back by a negative size)", Severity::kError);
     else if (!LlaEntryInBounds(e, layout.dataStart, fileSize))
-      problems.push_back(quoted + ": runs past the end of the file");
+      add("runs past the end of the file", Severity::kError);
     if (e.name.find('=') != std::string::npos)
-      problems.push_back(quoted + ": holds \"=\", so the game can never find it");
-    if (auto why = UnsafeNameReason(e.name))
-      problems.push_back(quoted + ": unpack refuses it: " + *why);
+      add("holds \"=\", so the game can never find it", Severity::kWarning);
+    if (auto why = UnsafeNameReason(e.name)) add("unpack refuses it: " + *why, Severity::kWarning);
     auto [it, fresh] = seen.try_emplace(FoldCase(DirectoryKey(e.name)), std::string(e.name));
     if (!fresh)
-      problems.push_back(quoted + ": hidden by the earlier entry \"" + Printable(it->second) +
-                         "\" (names equal ignoring letter case)");
+      add("hidden by the earlier entry \"" + Printable(it->second) +
+              "\" (names equal ignoring letter case)",
+          Severity::kWarning);
   }
 }
 
-std::vector<std::string> Problems(int fd, int64_t fileSize) {
+Problems ProblemsOf(int fd, int64_t fileSize) {
   std::optional<LlaLayout> layout;
+  auto whole = [](const char* what, std::string why) {
+    return Problems{{what, 0, std::move(why), 0, Severity::kError}};
+  };
   try {
     layout = ReadLlaLayout(fd, fileSize);
   } catch (const GameError&) {
-    return {"header or directory cut short: the file is too short to hold them"};
+    return whole("header or directory cut short", "the file is too short to hold them");
   }
-  if (!layout) return {"bad magic: not an archive"};
-  std::vector<std::string> problems;
+  if (!layout) return whole("bad magic", "not an archive");
+  Problems problems;
   if (layout->directoryCutShort)
-    problems.push_back("directory cut short: entry " + std::to_string(layout->entries.size()) +
-                       " does not fit inside the directory length");
+    problems = whole("directory cut short", "entry " + std::to_string(layout->entries.size()) +
+                                                " does not fit inside the directory length");
   EntryProblems(*layout, fileSize, problems);
   return problems;
 }
 
-int Check(const std::string& path) {
+}  // namespace
+
+std::optional<Failure> ArchiveProblems(const std::string& path, Problems& problems) {
   std::string why;
   UniqueFd fd = OpenRegularFile(path, &why);
   struct stat st {};
-  if (!fd) return Fail({path, why});
-  if (::fstat(fd.Get(), &st) != 0) return Fail({path, ErrnoText()});
-  auto problems = Problems(fd.Get(), st.st_size);
-  for (const auto& p : problems) std::cout << p << '\n';
+  if (!fd) return Failure{path, why};
+  if (::fstat(fd.Get(), &st) != 0) return Failure{path, ErrnoText()};
+  problems = ProblemsOf(fd.Get(), st.st_size);
+  return std::nullopt;
+}
+
+namespace {
+
+int Check(const std::string& path) {
+  Problems problems;
+  if (auto f = ArchiveProblems(path, problems)) return Fail(*f);
+  for (const auto& p : problems) std::cout << p.ToString() << '\n';
   return problems.empty() ? 0 : 1;
 }
 
-// The archive's problems, then the adventure's warnings.
+// The archive's problems and the adventure's findings, errors first.
 int CheckWithContent(const std::string& path, const std::optional<std::string>& dataFolder) {
-  const int archive = Check(path);
+  Problems findings;
+  if (auto f = ArchiveProblems(path, findings)) return Fail(*f);
   TLla lla;
-  if (auto f = OpenArchive(lla, path)) return archive;
-  const auto warnings = CheckContent(Adventure(lla), dataFolder);
-  for (const auto& w : warnings) std::cout << w.ToString() << '\n';
-  return archive != 0 || !warnings.empty() ? 1 : 0;
+  if (!OpenArchive(lla, path))
+    for (auto& w : CheckContent(Adventure(lla), dataFolder)) findings.push_back(std::move(w));
+  return PrintFindings(findings, std::cout);
+}
+
+// The balance report: each scripted fight along the route, then its findings.
+int CheckBalanceOf(const std::string& path) {
+  TLla lla;
+  if (auto f = OpenArchive(lla, path)) return Fail(*f);
+  const Adventure adventure(lla);
+  const BalanceReport report = CheckBalance(adventure);
+  for (const auto& line : report.lines) std::cout << line << '\n';
+  return PrintFindings(report.findings, std::cout);
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -223,6 +259,7 @@ int Run(const std::vector<std::string>& args) {
   if (cmd == "unpack" && n == 2) return Unpack(args[1], args[2]);
   if (cmd == "build" && n == 2) return Build(args[1], args[2]);
   if (cmd == "check" && n == 1) return Check(args[1]);
+  if (cmd == "check" && n == 2 && args[1] == "--balance") return CheckBalanceOf(args[2]);
   if (cmd == "check" && (n == 2 || n == 3) && args[1] == "--content")
     return CheckWithContent(args[2], n == 3 ? std::optional(args[3]) : std::nullopt);
   return Usage("bad command or arguments: " + cmd);

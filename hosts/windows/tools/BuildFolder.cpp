@@ -92,6 +92,15 @@ std::string BuildFolder::OutPath(const std::string& name) const {
 
 void BuildFolder::StartWatcher() {}
 
+// Windows has no hard links to lean on here: every file is written afresh.
+UniqueFd BuildFolder::OpenOld(const std::string&) const {
+  return UniqueFd();
+}
+
+bool BuildFolder::LinkOld(const std::string&) const {
+  return false;
+}
+
 // The old OUT's files the build did not make are copied over.
 void BuildFolder::CarryOver() {
   std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(out_.c_str()), ::closedir);
