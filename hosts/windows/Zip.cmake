@@ -9,7 +9,8 @@ file(COPY ${PROGRAMS} DESTINATION ${stage})
 if(NOT EXISTS ${DATA}/Morvask.dat)
   message(WARNING "${DATA} holds no Morvask.dat: the game will say so")
 endif()
-file(COPY ${DATA}/ DESTINATION ${stage}/Morvask)
+# Hidden files (lla build's note of what each song was made from) stay home.
+file(COPY ${DATA}/ DESTINATION ${stage}/Morvask PATTERN ".*" EXCLUDE)
 
 # Windows has no synthesizer for the game: each MIDI file is rendered here,
 # by the desktop's, with the same soundfont, and kept under its own name as

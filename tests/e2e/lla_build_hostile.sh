@@ -83,6 +83,8 @@ mkdir "$work/o5"
 build "$work/src" "$work/o5/Morvask"
 [[ -s "$work/o5/Morvask/battle.wav" ]] || fail "the first build made no music: $(err)"
 printf 'mine' >"$work/o5/Morvask/extra.txt"
+# Without the note lists kept from the first build, the music is made again.
+rm -f "$work/o5/Morvask"/.*.txt
 cp -r "$work/o5/Morvask" "$work/old"
 sed -i 's/ちいさな/おおきな/' "$work/src/archive/Map1Def.txt"
 "$lla" build "$work/src" "$work/o5/Morvask" >/dev/null 2>&1 & pid=$!
