@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "tests/Finishable.h"
 #include "tests/TestUtil.h"
 #include "tools/check/ContentCheck.h"
 
@@ -13,17 +14,7 @@ namespace {
 
 using Entries = std::map<std::string, std::string>;  // UTF-8 name and text
 
-// A village with a door to a cave; in the cave a rock door before the
-// Ending, and a ladder back up.
-Entries Finishable() {
-  return {
-      {"Enemy.txt", "スライム=m,5,3,1,2\n"},
-      {"Map1.txt", "hhhhhhh\nhSaaaDh\nhhhhhhh\n"},
-      {"Map1Def.txt", "DefX=2\nDefY=1\nS=l,Mes,\"ひがし に どうくつ\"\nD=e,Jump,Cave,1,1\n"},
-      {"Cave.txt", "hhhhhhh\nhaaGaEh\nhUhhhhh\n"},
-      {"CaveDef.txt", "DefX=1\nDefY=1\nG=z,Change,,,a\nE=g,Ending\nU=f,Jump,Map1,4,1\n"},
-  };
-}
+using test::Finishable;
 
 class RoutesTest : public ::testing::Test {
  protected:

@@ -16,10 +16,6 @@ using namespace routes;
 // A boss met this many levels below the one it needs is a warning.
 constexpr int64_t kFarBelow = 3;
 
-std::string Q(std::string_view sjis) {
-  return "\"" + SjisToUtf8(sjis) + "\"";
-}
-
 int64_t Percent(int64_t part, int64_t whole) {
   return whole > 0 ? 100 * part / whole : 0;
 }

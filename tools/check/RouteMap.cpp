@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/Encoding.h"
+
 namespace morvask::routes {
 namespace {
 
@@ -232,6 +234,10 @@ After RouteMap::AfterEvent(size_t i, const Definition* d) const {
     }
   }
   return after;
+}
+
+std::string Q(std::string_view sjis) {
+  return "\"" + SjisToUtf8(sjis) + "\"";
 }
 
 }  // namespace morvask::routes

@@ -11,6 +11,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -111,5 +113,8 @@ class RouteMap {
   int64_t steps_ = 0, cellsHeld_ = 0;
   bool complete_ = true;
 };
+
+// A Shift-JIS text as the findings quote it, in UTF-8.
+std::string Q(std::string_view sjis);
 
 }  // namespace morvask::routes

@@ -17,10 +17,6 @@ using namespace routes;
 // Rewards are followed from place to place only up to this many places.
 constexpr size_t kMaxRewardPlaces = 1500;
 
-std::string Q(std::string_view sjis) {
-  return "\"" + SjisToUtf8(sjis) + "\"";
-}
-
 std::string Cell(int32_t x, int32_t y) {
   return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
