@@ -37,6 +37,21 @@ std::optional<LateSoundNote> ReadLateSoundNote(int fd) {
   return note;
 }
 
+namespace {
+
+// A descriptor of the decoder's own. Only the page waits for late sounds;
+// elsewhere (Windows) there is none to give.
+int DupOf(int fd) {
+#ifdef F_DUPFD_CLOEXEC
+  return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+#else
+  (void)fd;
+  return -1;
+#endif
+}
+
+}  // namespace
+
 LateSource::LateSource(UniqueFd file, int64_t frames)
     : file_(std::move(file)), length_(std::max<int64_t>(frames, 1)) {}
 
@@ -50,7 +65,7 @@ bool LateSource::Look() {
   if (failed_ || StillANote(file_.Get())) return false;
   // A file that came but is no sound stays silent, as a note would.
   try {
-    UniqueFd copy(::fcntl(file_.Get(), F_DUPFD_CLOEXEC, 0));
+    UniqueFd copy(DupOf(file_.Get()));
     if (!copy || ::lseek(copy.Get(), 0, SEEK_SET) != 0) throw std::exception();
     real_ = std::make_unique<WaveSource>(std::move(copy));
     real_->Seek(std::min(at_, real_->Length()));
