@@ -172,6 +172,9 @@ TEST_F(MediaPlayerTest, FilesThatCannotBeOpenedLeaveThePlayerClosed) {
 // A soundfont that cannot be used leaves MIDI music silent and says so in
 // one line of its own, once; nothing of the library's reaches stderr.
 TEST_F(MediaPlayerTest, AnUnusableSoundfontIsOneLineOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows plays its songs rendered beforehand, with no synthesizer to load";
+#endif
   dir_.Write("garbage.sf2", std::string(4096, 'x'));
   dir_.Write("dls.sf2", "RIFF\x10\0\0\0DLS vers");
   const struct {
